@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/ConverterApi.h"
+#include "rip/ConverterApi.h"
 
 class COutputChannel {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "framework/PrintTicketStore.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"

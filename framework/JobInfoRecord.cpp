@@ -1,6 +1,6 @@
 #include "framework/JobInfoRecord.h"
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "framework/XPathBuilder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 // registration), the class object entry that makes the filter, the unload query and the version
 // information. A deliverable states its identity once with XPSCHAIN_FILTER_MODULE in its module
 // entry file; everything else of the plug-in stays hidden.
-#include "framework/ComBase.h"
-#include "framework/XDException.h"
+#include "platform/com/ComBase.h"
+#include "platform/com/XDException.h"
 #include "platform/module/Module.h"
 #include "platform/module/ModuleVersion.h"
 #include "platform/pipeline/PipelineFilter.h"
+#include "xpschain/BuildInfo.h"
 
 // Marks a function the plug-in exports to its host.
 #define XPSCHAIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -19,7 +20,6 @@
 #else
 #define XPSCHAIN_PLATFORM_NAME "Linux"
 #endif
-#define XPSCHAIN_FILE_VERSION "1.2.0.0"
 
 struct DeliverableIdentity {
     const char* name;          // "layoutfilter": also what XPSCHAIN_TRACE names

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "framework/XPathBuilder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "framework/PartUri.h"
 #include "framework/TraceControl.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "platform/com/Apartment.h"
 
 namespace {

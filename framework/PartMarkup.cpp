@@ -1,7 +1,7 @@
 #include "framework/PartMarkup.h"
 
-#include "framework/SequentialReadAdapter.h"
-#include "framework/XDException.h"
+#include "platform/com/SequentialReadAdapter.h"
+#include "platform/com/XDException.h"
 #include "platform/com/ComPtr.h"
 
 namespace {

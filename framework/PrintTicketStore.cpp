@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "framework/ReadStreamAdapter.h"
-#include "framework/SequentialReadAdapter.h"
+#include "platform/com/ReadStreamAdapter.h"
+#include "platform/com/SequentialReadAdapter.h"
 #include "framework/TicketDocument.h"
 #include "framework/TraceControl.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 
 namespace {
 

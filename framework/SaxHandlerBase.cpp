@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 
 namespace {
 // The largest piece handed to one sink write; the sinks count in 32-bit sizes.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "framework/MarkupText.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Stream.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "framework/XPathBuilder.h"
 #include "platform/printticket/PrintSchemaNames.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/Bstr.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -27,7 +27,7 @@ public:
 
 private:
     struct Counts {
-        std::int32_t objects = ModuleLiveObjectCount();
+        std::int32_t objects = ModuleLiveObjectCount() + PlatformLiveObjectCount();
         long documents = CXmlDocument::LiveCount();
         std::int64_t strings = SysLiveStringCount();
     };

@@ -12,7 +12,7 @@
 #include "framework/JobInfoRecord.h"
 #include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "fuzz/LiveObjectCheck.h"
 #include "platform/printticket/PrintTicketProvider.h"
 

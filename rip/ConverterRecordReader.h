@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "converter/ConverterApi.h"
+#include "rip/ConverterApi.h"
 
 struct ConverterRecordReader {
     // Payload bytes still expected of the current record; 0 when none is open.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/PartMarkup.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "rip/EightBitText.h"
 #include "rip/ResourceCallbacks.h"
 

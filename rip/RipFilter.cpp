@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/TraceControl.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "platform/com/Apartment.h"
 #include "platform/printticket/PrintTicketProvider.h"
 #include "platform/spooler/Spooler.h"

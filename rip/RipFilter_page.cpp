@@ -3,7 +3,7 @@
 
 #include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "rip/MarkupFeeder.h"
 #include "rip/PageDeviceCodes.h"
 #include "rip/RipFilter.h"

@@ -1,6 +1,6 @@
 #pragma once
 // XPSFEED: the converter's page markup intake, loaded for every page and every remote dictionary.
-#include "converter/ConverterApi.h"
+#include "rip/ConverterApi.h"
 #include "rip/ConverterLibrary.h"
 
 struct XpsFeedLibrary {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "host/package/PackageWriter.h"
 #include "host/package/PartFactory.h"
 #include "platform/com/ComPtr.h"

@@ -114,7 +114,8 @@ or an XPS package when the chain stops before the RIP filter.
 
 Options of print:
   -o, --output OUT        where the output goes; it appears only once the job went through
-  --printer NAME|FILE     a registered printer, or a printer description file to register
+  --printer NAME|FILE     a registered printer, a printer description file to register, or
+                          the name of one shipped with xpschain (office-a4-laser)
                           (default: the built-in printer)
   --user-ticket FILE      the user's PrintTicket (default: the printer's default ticket)
   --stop-after FILTER     end the chain after FILTER (prepfilter, orderfilter, layoutfilter,
@@ -122,9 +123,9 @@ Options of print:
   --property NAME=VALUE   a pipeline property for the filters (repeatable); an integer value is
                           passed as a number, anything else as text
   --driver-dir DIR        the printer driver directory with the converter libraries
-                          (default: ../lib/driver beside xpschain)
+                          (default: the one installed with xpschain)
   --pipeline FILE         the pipeline configuration (default: the built-in five filters)
-  --plugin-dir DIR        where the filter plug-ins are (default: ../lib beside xpschain)
+  --plugin-dir DIR        where the filter plug-ins are (default: those installed with xpschain)
   -q, --quiet             no progress and no summary
 
 Exit status: 0 when the job went through, 1 when it failed, 2 for a usage error,

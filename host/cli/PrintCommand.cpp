@@ -14,6 +14,7 @@
 #include "host/runner/PrinterSetup.h"
 #include "platform/module/Module.h"
 #include "platform/spooler/Spooler.h"
+#include "xpschain/BuildInfo.h"
 
 namespace {
 
@@ -117,13 +118,15 @@ int RunPrintCommand(const PrintOptions& options)
         return fail("the output '" + options.output + "' " + why, kExitUsage);
 
     JobDescription description;
-    if (!ResolvePrinter(options.printer, &description.printerName, &error) ||
+    const std::string programDirectory = ProgramDirectory();
+    const std::string printers = programDirectory + "/" XPSCHAIN_EXAMPLES_DIR_FROM_PROGRAM "/printers";
+    if (!ResolvePrinter(options.printer, printers, &description.printerName, &error) ||
         !ResolveUserTicket(description.printerName, options.userTicket, &description.userTicketXml, &error))
         return fail(error, kExitUsage);
-    const std::string programDirectory = ProgramDirectory();
     description.documentName = BaseName(options.input);
     description.userName = LoginUserName();
-    description.driverDirectory = options.driverDirectory.empty() ? programDirectory + "/../lib/driver" : options.driverDirectory;
+    description.driverDirectory = options.driverDirectory.empty() ? programDirectory + "/" XPSCHAIN_DRIVER_DIR_FROM_PROGRAM
+                                                                   : options.driverDirectory;
     description.extraProperties = options.properties;
 
     const ComPtr<CPropertyBag> properties = CPropertyBag::Create();
@@ -136,7 +139,8 @@ int RunPrintCommand(const PrintOptions& options)
         SpoolerRemoveJob(description.jobId);
         return fail(error, kExitFailed);
     }
-    request.pluginDirectory = options.pluginDirectory.empty() ? programDirectory + "/../lib" : options.pluginDirectory;
+    request.pluginDirectory = options.pluginDirectory.empty() ? programDirectory + "/" XPSCHAIN_PLUGIN_DIR_FROM_PROGRAM
+                                                                   : options.pluginDirectory;
     request.inputPath = options.input;
     request.outputPath = output.TemporaryPath();
     request.outputFd = output.Descriptor();

@@ -7,6 +7,7 @@
 #include "host/cli/PrintCommand.h"
 #include "host/cli/SignalWatcher.h"
 #include "host/runner/FilterPlugin.h"
+#include "xpschain/BuildInfo.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 int PrintVersion()
 {
     std::printf("xpschain %s\n", XPSCHAIN_VERSION);
-    const std::string directory = ProgramDirectory() + "/../lib";
+    const std::string directory = ProgramDirectory() + "/" XPSCHAIN_PLUGIN_DIR_FROM_PROGRAM;
     for (const FilterEntry& entry : DefaultPipelineConfig().filters) {
         CFilterPlugin plugin;
         std::string error;

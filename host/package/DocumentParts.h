@@ -4,9 +4,9 @@
 // writer from what is sent.
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "framework/HeldPart.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsParts.h"
 

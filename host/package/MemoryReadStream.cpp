@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "host/package/PartContent.h"
 #include "platform/com/Stream.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/pipeline/PrintStreams.h"
 
 class CMemoryReadStream final : public CComBase<IPrintReadStream> {

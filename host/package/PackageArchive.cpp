@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "host/package/PackageReadStream.h"
 #include "host/package/PartName.h"
 #include "platform/com/ComPtr.h"

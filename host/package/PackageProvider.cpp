@@ -1,7 +1,7 @@
 #include "host/package/PackageProvider.h"
 
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "host/package/DocumentParts.h"
 #include "host/package/FixedPagePart.h"
 #include "host/package/FontPart.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "host/package/MarkupReferences.h"
 #include "host/package/PackageArchive.h"
 #include "host/package/PackageErrorSource.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "platform/com/Stream.h"
 
 CPackageReadStream::~CPackageReadStream()

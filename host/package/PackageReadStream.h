@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "host/package/PackageArchive.h"
 
 class CPackageReadStream final : public CComBase<IPrintReadStream> {

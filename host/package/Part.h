@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "framework/ComBase.h"
-#include "framework/XDException.h"
+#include "platform/com/ComBase.h"
+#include "platform/com/XDException.h"
 #include "host/package/PartContent.h"
 #include "platform/pipeline/XpsParts.h"
 

@@ -1,6 +1,6 @@
 #include "host/package/PartIterator.h"
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 
 HRESULT CPartIterator::Current(std::string* uri, IUnknown** part)
 {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsParts.h"
 

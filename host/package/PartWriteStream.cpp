@@ -1,6 +1,6 @@
 #include "host/package/PartWriteStream.h"
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 
 namespace {
 constexpr HRESULT kIllegalMethodCall = MakeHresult(0x8000000E);

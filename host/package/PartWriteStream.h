@@ -3,7 +3,7 @@
 // the part's content when the stream closes.
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "host/package/PartContent.h"
 #include "platform/com/ComPtr.h"
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "framework/SaxHandlerBase.h"
-#include "framework/SequentialReadAdapter.h"
-#include "framework/XDException.h"
+#include "platform/com/SequentialReadAdapter.h"
+#include "platform/com/XDException.h"
 #include "platform/com/ComPtr.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "host/package/PartFactory.h"
 #include "host/package/PartName.h"
 #include "host/package/XpsNames.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "host/package/FontObfuscation.h"
 #include "host/package/PackageErrorSource.h"
 #include "host/package/ZipWriter.h"

@@ -3,7 +3,7 @@
 // A failed write is remembered, because the filter that writes here does not report one.
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PrintStreams.h"
 

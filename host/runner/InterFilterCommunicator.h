@@ -1,6 +1,6 @@
 #pragma once
 // What one filter is connected to: the reader it pulls parts from and the writer it sends to.
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 

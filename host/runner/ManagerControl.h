@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "host/runner/JobMonitor.h"
 #include "platform/pipeline/PipelineFilter.h"

@@ -57,21 +57,26 @@ HRESULT Merge(const std::string& printerName, const std::string& base, const std
 
 } // namespace
 
-bool ResolvePrinter(const std::string& nameOrFile, std::string* printerName, std::string* error)
+bool ResolvePrinter(const std::string& nameOrFile, const std::string& printersDirectory, std::string* printerName,
+                    std::string* error)
 {
     if (nameOrFile.empty()) {
         *printerName = kDefaultPrinterName;
         return true;
     }
-    if (IsFile(nameOrFile)) {
+    std::string ticket;
+    std::string file = IsFile(nameOrFile) ? nameOrFile : std::string();
+    if (file.empty() && FAILED(PTGetDefaultPrintTicket(nameOrFile, &ticket)) && nameOrFile.find('/') == std::string::npos &&
+        IsFile(printersDirectory + "/" + nameOrFile + ".xml"))
+        file = printersDirectory + "/" + nameOrFile + ".xml";
+    if (!file.empty()) {
         std::string reason;
-        if (FAILED(PTRegisterPrinterDescription(nameOrFile, printerName, &reason))) {
-            *error = nameOrFile + ": not a usable printer description" + (reason.empty() ? "" : ": " + reason);
+        if (FAILED(PTRegisterPrinterDescription(file, printerName, &reason))) {
+            *error = file + ": not a usable printer description" + (reason.empty() ? "" : ": " + reason);
             return false;
         }
         return true;
     }
-    std::string ticket;
     if (FAILED(PTGetDefaultPrintTicket(nameOrFile, &ticket))) {
         *error = "unknown printer '" + nameOrFile + "' (give a registered name or a printer description file)";
         return false;

@@ -3,7 +3,7 @@
 // the link is full.
 #include <memory>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "host/runner/PartQueue.h"
 #include "platform/pipeline/XpsDocumentFlow.h"

@@ -2,7 +2,7 @@
 // The receiving side of a link: the next filter pulls its parts here.
 #include <memory>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "host/runner/PartQueue.h"
 #include "platform/pipeline/XpsDocumentFlow.h"

@@ -1,6 +1,6 @@
 #include "host/runner/TicketStreamFactory.h"
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "host/package/MemoryReadStream.h"
 
 ComPtr<IPrintReadStreamFactory> CTicketStreamFactory::Create(std::string ticketXml)

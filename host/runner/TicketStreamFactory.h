@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PrintStreams.h"
 

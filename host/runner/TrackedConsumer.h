@@ -1,7 +1,7 @@
 #pragma once
 // The last filter's writer when it is the package writer: passes every call on and notes whether
 // the filter closed it, and with what result, since the package is complete only then.
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
 #include "platform/com/Stream.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "tests/framework/RecordingFilter.h"
 #include "tests/support/TestPipeline.h"
 

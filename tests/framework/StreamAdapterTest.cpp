@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/ReadStreamAdapter.h"
-#include "framework/SequentialReadAdapter.h"
+#include "platform/com/ReadStreamAdapter.h"
+#include "platform/com/SequentialReadAdapter.h"
 #include "platform/com/ComPtr.h"
 #include "tests/support/TestObject.h"
 #include "tests/support/TestStreams.h"

@@ -3,7 +3,7 @@
 #include <locale.h>
 
 #include "framework/MarkupText.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "framework/PartUri.h"
 #include "host/package/PackageReader.h"
 #include "host/package/PackageWriter.h"

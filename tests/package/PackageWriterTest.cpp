@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 
-#include "framework/ComBase.h"
-#include "framework/XDException.h"
+#include "platform/com/ComBase.h"
+#include "platform/com/XDException.h"
 #include "host/package/FontObfuscation.h"
 #include "host/package/PackageReader.h"
 #include "host/package/PackageWriter.h"

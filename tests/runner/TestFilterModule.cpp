@@ -2,7 +2,7 @@
 // behaves, so that the runner meets filters that pass parts on, fail, or stop early.
 #include <atomic>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"
 #include "tests/runner/TestFilterClasses.h"

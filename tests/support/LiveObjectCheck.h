@@ -13,4 +13,5 @@ public:
 private:
     std::int64_t stringsAtStart = 0;
     long documentsAtStart = 0;
+    std::int32_t platformObjectsAtStart = 0;
 };

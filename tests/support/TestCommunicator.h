@@ -1,6 +1,6 @@
 #pragma once
 // The inter-filter communicator: hands out the reader and writer a test chose.
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 

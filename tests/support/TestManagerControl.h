@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/pipeline/PipelineFilter.h"
 
 class CTestManagerControl final : public CComBase<IPrintPipelineManagerControl> {

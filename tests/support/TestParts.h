@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "framework/HeldPart.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/pipeline/PipelineFilter.h"
 
 class CTestPropertyBag final : public CComBase<IPrintPipelinePropertyBag> {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 

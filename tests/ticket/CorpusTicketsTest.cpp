@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "framework/PageMediaSizeRecord.h"
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "tests/ticket/TicketFixtures.h"
 #include "tests/xml/TestStreams.h"
 

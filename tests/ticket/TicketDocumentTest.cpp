@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "framework/XDException.h"
+#include "platform/com/XDException.h"
 #include "framework/XPathBuilder.h"
 #include "tests/ticket/TicketFixtures.h"
 

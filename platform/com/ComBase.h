@@ -1,13 +1,22 @@
 #pragma once
-// The base of every COM object of a deliverable: an interlocked reference count and the one
-// interface the object answers besides IUnknown.
+// The base of every COM object: an interlocked reference count and the one interface the object
+// answers besides IUnknown.
 #include <atomic>
 #include <cstdint>
 
 #include "platform/com/Unknown.h"
 
-// Live objects of this deliverable; DllCanUnloadNow answers S_OK only at zero.
-std::int32_t ModuleLiveObjectCount();
+// The live objects of the module (a plug-in, the host, this library) whose code made them. The
+// counter is hidden, so every module that includes this header keeps a count of its own: a
+// plug-in may be unloaded once its own objects are gone, whatever the host still holds.
+[[gnu::visibility("hidden")]] inline std::atomic<std::int32_t>& ModuleObjectCounter()
+{
+    static std::atomic<std::int32_t> liveObjects{0};
+    return liveObjects;
+}
+
+// DllCanUnloadNow answers S_OK only at zero.
+[[gnu::visibility("hidden")]] inline std::int32_t ModuleLiveObjectCount() { return ModuleObjectCounter().load(); }
 
 template <class Interface>
 class CComBase : public Interface {
@@ -36,26 +45,16 @@ public:
     }
 
 protected:
-    CComBase() : interfaceId(IidOf<Interface>()) { ModuleObjectMade(); }
+    CComBase() : interfaceId(IidOf<Interface>()) { ++ModuleObjectCounter(); }
     CComBase(const CComBase&) = delete;
     CComBase& operator=(const CComBase&) = delete;
-    virtual ~CComBase() { ModuleObjectDestroyed(); }
+    virtual ~CComBase() { --ModuleObjectCounter(); }
 
     std::atomic<std::int32_t> referenceCount{1};
     // Set by the most derived constructor when it answers a more derived interface.
     IID interfaceId;
-
-private:
-    static void ModuleObjectMade();
-    static void ModuleObjectDestroyed();
 };
 
-namespace module_objects {
-void Increment();
-void Decrement();
-}
-
-template <class Interface>
-void CComBase<Interface>::ModuleObjectMade() { module_objects::Increment(); }
-template <class Interface>
-void CComBase<Interface>::ModuleObjectDestroyed() { module_objects::Decrement(); }
+// The live objects made by this library's own code (stream adapters, memory streams), which a
+// module's count does not see.
+std::int32_t PlatformLiveObjectCount();

@@ -1,6 +1,6 @@
 #pragma once
 // ISequentialStream over a pipeline read stream: the XML loader reads a part ticket through it.
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/Stream.h"
 #include "platform/pipeline/PrintStreams.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // IStream over a pipeline read stream, so that the XML loader and the PrintTicket provider can read
 // a part's content. Read-only: writing, locking, cloning and committing are not available.
-#include "framework/ComBase.h"
+#include "platform/com/ComBase.h"
 #include "platform/com/Stream.h"
 #include "platform/pipeline/PrintStreams.h"
 

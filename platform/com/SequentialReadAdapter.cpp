@@ -1,4 +1,4 @@
-#include "framework/SequentialReadAdapter.h"
+#include "platform/com/SequentialReadAdapter.h"
 
 #include <new>
 

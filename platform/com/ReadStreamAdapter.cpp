@@ -1,8 +1,8 @@
-#include "framework/ReadStreamAdapter.h"
+#include "platform/com/ReadStreamAdapter.h"
 
 #include <new>
 
-#include "framework/SequentialReadAdapter.h"
+#include "platform/com/SequentialReadAdapter.h"
 
 namespace {
 // STGM_SHARE_DENY_WRITE: others may read while the pipeline holds the part.
