@@ -37,7 +37,7 @@ std::string Page(const std::string& body)
 
 class PackageWriterTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(CreateXpsPackageWriter(path_, &writer_, nullptr), S_OK); }
+    void SetUp() override { ASSERT_EQ(CreateXpsPackageWriter(path_, xps_names::XpsFamily::Xps, &writer_, nullptr), S_OK); }
     void Start(IPartPrintTicket* jobTicket = nullptr, IPartPrintTicket* documentTicket = nullptr)
     {
         ComPtr<IFixedDocumentSequence> sequence;
@@ -247,7 +247,7 @@ TEST(PackageWriterOutput, UnwritableFileFailsAtCreation)
 {
     ComPtr<IXpsDocumentConsumer> writer;
     PackageError error;
-    EXPECT_TRUE(FAILED(CreateXpsPackageWriter("/nonexistent/dir/out.xps", &writer, &error)));
+    EXPECT_TRUE(FAILED(CreateXpsPackageWriter("/nonexistent/dir/out.xps", xps_names::XpsFamily::Xps, &writer, &error)));
     EXPECT_EQ(error.part, "/nonexistent/dir/out.xps");
     EXPECT_FALSE(writer);
 }
