@@ -1,6 +1,5 @@
 #include "tools/HostileJob.h"
 
-#include <cstdio>
 #include <functional>
 
 #include <zlib.h>
@@ -92,6 +91,20 @@ Entries DictionaryChain(std::size_t length)
         dictionary += "</ResourceDictionary>";
         entries.push_back({"Resources/Dictionaries/" + std::to_string(i) + ".dict", std::move(dictionary)});
     }
+    return entries;
+}
+
+// Remote dictionaries that each name every other: a page naming one reaches them all, over
+// size × size references.
+Entries DictionaryWeb(std::size_t size)
+{
+    Entries entries = Package(Page("<FixedPage.Resources><ResourceDictionary Source=\"/Resources/Dictionaries/0.dict\"/>"
+                                   "</FixedPage.Resources>"));
+    std::string names;
+    for (std::size_t i = 0; i < size; ++i)
+        names += "<ResourceDictionary Source=\"/Resources/Dictionaries/" + std::to_string(i) + ".dict\"/>";
+    for (std::size_t i = 0; i < size; ++i)
+        entries.push_back({"Resources/Dictionaries/" + std::to_string(i) + ".dict", "<ResourceDictionary xmlns=\"" + Ns(false) + "\">" + names + "</ResourceDictionary>"});
     return entries;
 }
 
@@ -193,6 +206,7 @@ const std::vector<Maker>& Makers()
 {
     static const std::vector<Maker> makers = {
         {{"dictionary-chain", "remote resource dictionaries naming each other in a chain of SIZE", 50000}, DictionaryChain},
+        {{"dictionary-web", "SIZE remote resource dictionaries each naming every other", 1100}, DictionaryWeb},
         {{"image-is-content-types", "an ImageBrush whose ImageSource is /[Content_Types].xml", 0},
          [](std::size_t) { return ImageNaming("/[Content_Types].xml"); }},
         {{"image-is-package-relationships", "an ImageBrush whose ImageSource is /_rels/.rels", 0},

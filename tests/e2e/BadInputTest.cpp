@@ -87,6 +87,7 @@ const BadJob kBadJobs[] = {
      },
      "/tmp/absolute.fpage"},
     {"ZipBombPart", Hostile("zip-bomb"), "/Resources/bomb.png: inflates to 600 MiB, past the limit of 512 MiB"},
+    {"WebOfDictionaries", Hostile("dictionary-web"), "/Documents/1/Pages/1.fpage: names more than 1048576 parts"},
     {"DuplicateZipEntry", Hostile("duplicate-entry"), "Documents/1/Pages/1.fpage: appears twice"},
     {"ImageIsTheContentTypes", Hostile("image-is-content-types"), "/Documents/1/Pages/1.fpage: names /[Content_Types].xml"},
     {"ImageIsThePackageRelationships", Hostile("image-is-package-relationships"), "/Documents/1/Pages/1.fpage: names /_rels/.rels"},

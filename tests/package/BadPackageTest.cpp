@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "/Documents/1/Pages/1.fpage", "document type"},
         BadCase{"PageOfAnotherKind",
                 [](const std::string& p) { WriteZip(p, MinimalPackage("<html><body/></html>")); }, false, "/Documents/1/Pages/1.fpage",
-                "not FixedPage"},
+                "not the FixedPage"},
         BadCase{"MissingLastPiece",
                 [](const std::string& p) {
                     auto items = MinimalPackage(kPage);
