@@ -141,6 +141,7 @@ int RunPrintCommand(const PrintOptions& options)
     request.outputPath = output.TemporaryPath();
     request.outputFd = output.Descriptor();
     request.jobId = description.jobId;
+    request.printerName = description.printerName;
     request.properties = properties.Get();
 
     CPipelineRunner runner;

@@ -36,6 +36,7 @@ public:
     std::size_t Size() const { return entries_.size(); }
     const std::string& NameOf(std::size_t filter) const { return entries_[filter].name; }
     InputProgress InputOf(std::size_t filter) const { return inputs_[filter]->Progress(); }
+    ComPtr<IUnknown> LastPartOf(std::size_t filter) const { return inputs_[filter]->LastPart(); }
     // Whether a filter before the last has closed its link to the next; true for the last.
     bool LinkClosed(std::size_t filter) const { return filter >= links_.size() || links_[filter]->Closed(); }
 
