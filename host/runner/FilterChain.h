@@ -43,6 +43,8 @@ public:
     // The first failure the package reader or writer recorded; empty when none.
     PackageError ReaderError() const;
     PackageError WriterError() const;
+    // Why the device data could not be written; empty while every write went through.
+    std::string DeviceWriteFailure() const { return deviceWriter_ ? deviceWriter_->Failure() : std::string(); }
     // Once joined: why the output is not complete; empty when it is.
     std::string OutputFault() const;
 

@@ -10,14 +10,16 @@ namespace {
 
 constexpr std::chrono::milliseconds kProgressInterval(250);
 
-// A filter reports only an HRESULT; when the part it failed on carries a ticket the printer
-// refuses, that refusal is the reason to give.
+// A filter reports only an HRESULT. The reason to give is the device output's failed write when
+// the last filter wrote there, else the printer's refusal of the ticket of the part it failed on.
 std::string Describe(const CFilterChain& chain, std::size_t filter, HRESULT reason, const std::string& printerName)
 {
     const std::string part = chain.InputOf(filter).lastPart;
-    const std::string ticketFault = printerName.empty() ? std::string() : PartTicketFault(chain.LastPartOf(filter).Get(), printerName);
+    std::string why = filter + 1 == chain.Size() ? chain.DeviceWriteFailure() : std::string();
+    if (why.empty() && !printerName.empty())
+        why = PartTicketFault(chain.LastPartOf(filter).Get(), printerName);
     return chain.NameOf(filter) + " failed" + (part.empty() ? "" : " on " + part) + ": " +
-           (ticketFault.empty() ? FormatHresult(reason) : ticketFault);
+           (why.empty() ? FormatHresult(reason) : why);
 }
 
 // The first sign that the job cannot go through, as the message for the user; nullopt while all is well.
