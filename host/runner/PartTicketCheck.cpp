@@ -58,7 +58,8 @@ std::string PartTicketFault(IUnknown* part, const std::string& printerName)
 
     std::string defaults;
     HPTPROVIDER provider = nullptr;
-    if (FAILED(PTGetDefaultPrintTicket(printerName, &defaults)) || FAILED(PTOpenProvider(printerName.c_str(), 1, &provider)))
+    if (FAILED(PTGetDefaultPrintTicket(printerName, &defaults)) ||
+        FAILED(PTOpenProvider(printerName.c_str(), 1, &provider)))
         return {};
     std::string fault;
     ComPtr<IStream> base, delta, merged;

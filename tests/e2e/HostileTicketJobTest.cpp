@@ -26,7 +26,8 @@ std::string UnknownFeatures(int count)
 {
     std::string body;
     for (int i = 0; i < count; ++i)
-        body += "<psf:Feature name=\"x:UnknownFeature" + std::to_string(i) + "\"><psf:Option name=\"x:Opt\"/></psf:Feature>\n";
+        body += "<psf:Feature name=\"x:UnknownFeature" + std::to_string(i) +
+                "\"><psf:Option name=\"x:Opt\"/></psf:Feature>\n";
     return TicketOf(body);
 }
 
@@ -62,9 +63,8 @@ std::string Utf16LittleEndian(const std::string& ascii)
 // A UTF-16 ticket whose job name holds half of a surrogate pair.
 std::string LoneSurrogateTicket()
 {
-    const std::string text = Utf16LittleEndian(TicketOf(R"(<psf:Property name="x:JobName"><psf:Value>A@B</psf:Value></psf:Property>)",
-                                                        R"(<?xml version="1.0" encoding="UTF-16"?>)"));
-    std::string bytes = text;
+    std::string bytes = Utf16LittleEndian(TicketOf(R"(<psf:Property name="x:JobName"><psf:Value>A@B</psf:Value></psf:Property>)",
+                                                   R"(<?xml version="1.0" encoding="UTF-16"?>)"));
     const std::size_t at = bytes.find(std::string{'@', '\0'});
     bytes.replace(at, 2, std::string{'\0', '\xD8'});
     return bytes;
@@ -128,7 +128,8 @@ TEST_P(HostileTicketJobTest, TheUserTicketIsNamedWithTheReason)
     CScratchDirectory scratch;
     ASSERT_TRUE(WriteZip(scratch.File("job.xps"), MinimalXpsPackage()));
     scratch.Write("user.xml", GetParam().make());
-    const ProcessResult run = RunPrint(scratch.File("job.xps"), scratch.File("out.prn"), {"--user-ticket", scratch.File("user.xml")});
+    const ProcessResult run =
+        RunPrint(scratch.File("job.xps"), scratch.File("out.prn"), {"--user-ticket", scratch.File("user.xml")});
     EXPECT_EQ(2, run.exitCode) << run.err;
     const std::string reason = FailureReason(run, scratch.File("job.xps"));
     EXPECT_NE(std::string::npos, reason.find("user.xml")) << run.err;
