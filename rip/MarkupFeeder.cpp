@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view kResourceDictionary = "ResourceDictionary";
 constexpr std::string_view kImageBrush = "ImageBrush";
+// Elements fed between two looks at the job's status besides those at image brushes: a page of
+// plain paths would otherwise run to its end after a cancellation, however long it is.
+constexpr std::uint32_t kElementsPerCancellationCheck = 256;
 
 // A Source reference resolved against the name of the part that holds it ("/a/b/p.fpage" and
 // "../r.dict" give "/a/r.dict"); an absolute reference stays as it is.
@@ -119,8 +122,12 @@ HRESULT CMarkupFeeder::endElement(std::string_view, std::string_view, std::strin
         const std::int32_t accepted = qName == lastElement && elementOpen
                                           ? xpsFeed.XPSEndCurElem(feedHandle)
                                           : xpsFeed.XPSEndElem(CEightBitText(qName).CStr(), feedHandle);
-        if (qName.ends_with(kImageBrush) && JobCancelled())
-            return HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
+        const bool due = ++elementsSinceCheck == kElementsPerCancellationCheck || qName.ends_with(kImageBrush);
+        if (due) {
+            elementsSinceCheck = 0;
+            if (JobCancelled())
+                return HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
+        }
         if (!accepted) {
             elementOpen = false;
             return E_FAIL;

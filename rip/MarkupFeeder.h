@@ -1,8 +1,8 @@
 #pragma once
 // Feeds one page to XPSFEED: the page values first, then every element and attribute of the page
 // markup as SAX delivers them, with resource dictionaries named by Source fed in place. Character
-// data never reaches the converter. At every end of an ImageBrush the print job is checked for
-// cancellation.
+// data never reaches the converter. At every end of an ImageBrush, and every few hundred element
+// ends, the print job is checked for cancellation.
 #include <cstdint>
 #include <string>
 
@@ -49,4 +49,5 @@ private:
     void* feedHandle;
     HPRINTER printer = nullptr;
     std::uint32_t jobId;
+    std::uint32_t elementsSinceCheck = 0;
 };

@@ -114,6 +114,7 @@ or an XPS package when the chain stops before the RIP filter.
 
 Options of print:
   -o, --output OUT        where the output goes; it appears only once the job went through
+                          (a symbolic link is written through, to the file it leads to)
   --printer NAME|FILE     a registered printer, a printer description file to register, or
                           the name of one shipped with xpschain (office-a4-laser)
                           (default: the built-in printer)

@@ -1,7 +1,6 @@
 #include "host/cli/PrintCommand.h"
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -39,11 +38,27 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Refuses an output that would replace the job itself.
+// Whether the two paths lead to one file (device and inode, whatever the names and links).
 bool SameFile(const std::string& a, const std::string& b)
 {
-    char first[PATH_MAX], second[PATH_MAX];
-    return realpath(a.c_str(), first) && realpath(b.c_str(), second) && std::string(first) == second;
+    struct stat first {}, second {};
+    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Which of the files the job reads the output would replace; empty when none.
+std::string ReadFileAtOutput(const PrintOptions& options)
+{
+    const std::pair<const std::string*, const char*> inputs[] = {
+        {&options.input, "the job itself"},
+        {&options.userTicket, "the user ticket"},
+        {&options.pipeline, "the pipeline configuration"},
+        {&options.printer, "the printer description"},
+    };
+    for (const auto& [path, role] : inputs)
+        if (SameFile(*path, options.output))
+            return role;
+    return {};
 }
 
 // Why an existing output cannot take the job: the output is renamed into place at the end, which
@@ -112,8 +127,8 @@ int RunPrintCommand(const PrintOptions& options)
     std::string error;
     if (!LoadPipeline(options, &request.pipeline, &error))
         return fail(error, kExitUsage);
-    if (SameFile(options.input, options.output))
-        return fail("the output '" + options.output + "' is the job itself", kExitUsage);
+    if (const std::string input = ReadFileAtOutput(options); !input.empty())
+        return fail("the output '" + options.output + "' is " + input, kExitUsage);
     if (const std::string why = UnusableOutput(options.output); !why.empty())
         return fail("the output '" + options.output + "' " + why, kExitUsage);
 
@@ -145,6 +160,7 @@ int RunPrintCommand(const PrintOptions& options)
     request.outputPath = output.TemporaryPath();
     request.outputFd = output.Descriptor();
     request.jobId = description.jobId;
+    request.printerName = description.printerName;
     request.properties = properties.Get();
 
     CPipelineRunner runner;

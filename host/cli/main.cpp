@@ -1,4 +1,5 @@
 // xpschain: runs print jobs through the printer driver's filter chain.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
 {
     // Before any thread exists, so that only the watcher ever receives them.
     CSignalWatcher::Block();
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which the job reports and
+    // cleans up after, instead of the signal ending the program with the temporary file left.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandLine line;
     std::string error;

@@ -4,6 +4,18 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+HRESULT WriteResult(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+    case EFBIG: return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    default: return E_FAIL;
+    }
+}
+} // namespace
+
 ComPtr<CDeviceWriteStream> CDeviceWriteStream::Create(int fd)
 {
     ComPtr<CDeviceWriteStream> stream;
@@ -18,8 +30,7 @@ HRESULT CDeviceWriteStream::WriteBytes(const void* buffer, ULONG size, ULONG* wr
     if (!buffer && size > 0)
         return E_POINTER;
     if (closed_) {
-        if (failure_.empty())
-            failure_ = "device data arrived after the output was closed";
+        Fail("device data arrived after the output was closed");
         return E_FAIL;
     }
     const char* bytes = static_cast<const char*>(buffer);
@@ -30,12 +41,11 @@ HRESULT CDeviceWriteStream::WriteBytes(const void* buffer, ULONG size, ULONG* wr
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
-            if (failure_.empty())
-                failure_ = std::string("cannot write the device data: ") + std::strerror(error);
+            Fail(std::string("cannot write the device data: ") + std::strerror(error));
             if (written)
                 *written = done;
             bytesWritten_ += done;
-            return E_FAIL;
+            return WriteResult(error);
         }
         done += static_cast<ULONG>(n);
     }
@@ -46,3 +56,16 @@ HRESULT CDeviceWriteStream::WriteBytes(const void* buffer, ULONG size, ULONG* wr
 }
 
 void CDeviceWriteStream::Close() { closed_ = true; }
+
+std::string CDeviceWriteStream::Failure() const
+{
+    std::lock_guard guard(lock_);
+    return failure_;
+}
+
+void CDeviceWriteStream::Fail(std::string reason)
+{
+    std::lock_guard guard(lock_);
+    if (failure_.empty())
+        failure_ = std::move(reason);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The writer of a chain that ends in device data: the bytes go straight into the output file.
 // A failed write is remembered, because the filter that writes here does not report one.
+#include <mutex>
 #include <string>
 
 #include "platform/com/ComBase.h"
@@ -12,20 +13,26 @@ public:
     // fd stays owned by the caller and must outlive the stream's use.
     static ComPtr<CDeviceWriteStream> Create(int fd);
 
-    // Writes everything or fails with the system error; nothing is accepted after Close.
+    // Writes everything or fails with the system error as an HRESULT (a full disk or quota:
+    // ERROR_DISK_FULL; the file size limit: ERROR_FILE_TOO_LARGE; others E_FAIL); nothing is
+    // accepted after Close.
     HRESULT WriteBytes(const void* buffer, ULONG size, ULONG* written) override;
     void Close() override;
 
     bool Closed() const { return closed_; }
-    // The first write failure as a one-line reason; empty when every write went through.
-    std::string Failure() const { return failure_; }
+    // The first write failure as a one-line reason naming the system's error; empty when every
+    // write went through. Safe from any thread.
+    std::string Failure() const;
     std::uint64_t BytesWritten() const { return bytesWritten_; }
 
 private:
     explicit CDeviceWriteStream(int fd) : fd_(fd) {}
 
+    void Fail(std::string reason);
+
     const int fd_;
     bool closed_ = false;
+    mutable std::mutex lock_;
     std::string failure_;
     std::uint64_t bytesWritten_ = 0;
 };

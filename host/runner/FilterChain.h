@@ -36,12 +36,15 @@ public:
     std::size_t Size() const { return entries_.size(); }
     const std::string& NameOf(std::size_t filter) const { return entries_[filter].name; }
     InputProgress InputOf(std::size_t filter) const { return inputs_[filter]->Progress(); }
+    ComPtr<IUnknown> LastPartOf(std::size_t filter) const { return inputs_[filter]->LastPart(); }
     // Whether a filter before the last has closed its link to the next; true for the last.
     bool LinkClosed(std::size_t filter) const { return filter >= links_.size() || links_[filter]->Closed(); }
 
     // The first failure the package reader or writer recorded; empty when none.
     PackageError ReaderError() const;
     PackageError WriterError() const;
+    // Why the device data could not be written; empty while every write went through.
+    std::string DeviceWriteFailure() const { return deviceWriter_ ? deviceWriter_->Failure() : std::string(); }
     // Once joined: why the output is not complete; empty when it is.
     std::string OutputFault() const;
 

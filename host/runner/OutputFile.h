@@ -11,8 +11,11 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // Makes the temporary file in the directory of finalPath; false with *error on failure.
-    bool Create(const std::string& finalPath, std::string* error);
+    // Makes the temporary file (close-on-exec, with the mode of the file it will replace, else
+    // that of a new file) in the directory of outputPath, or of the file a symbolic link at
+    // outputPath leads to: that file is then the final path. false with *error on failure, a
+    // link that leads nowhere included.
+    bool Create(const std::string& outputPath, std::string* error);
     // The open temporary file, -1 before Create and after Commit or Discard. A writer may also
     // replace the file at TemporaryPath(); Commit takes whatever is there.
     int Descriptor() const { return fd_; }

@@ -3,29 +3,36 @@
 #include <optional>
 
 #include "host/runner/FilterChain.h"
+#include "host/runner/PartTicketCheck.h"
 #include "platform/spooler/Spooler.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kProgressInterval(250);
 
-std::string Describe(const CFilterChain& chain, std::size_t filter, HRESULT reason)
+// A filter reports only an HRESULT. The reason to give is the device output's failed write when
+// the last filter wrote there, else the printer's refusal of the ticket of the part it failed on.
+std::string Describe(const CFilterChain& chain, std::size_t filter, HRESULT reason, const std::string& printerName)
 {
     const std::string part = chain.InputOf(filter).lastPart;
-    return chain.NameOf(filter) + " failed" + (part.empty() ? "" : " on " + part) + ": " + FormatHresult(reason);
+    std::string why = filter + 1 == chain.Size() ? chain.DeviceWriteFailure() : std::string();
+    if (why.empty() && !printerName.empty())
+        why = PartTicketFault(chain.LastPartOf(filter).Get(), printerName);
+    return chain.NameOf(filter) + " failed" + (part.empty() ? "" : " on " + part) + ": " +
+           (why.empty() ? FormatHresult(reason) : why);
 }
 
 // The first sign that the job cannot go through, as the message for the user; nullopt while all is well.
-std::optional<std::string> FindFault(const JobEvents& events, const CFilterChain& chain)
+std::optional<std::string> FindFault(const JobEvents& events, const CFilterChain& chain, const std::string& printerName)
 {
     if (events.firstShutdown)
-        return Describe(chain, events.firstShutdown->filter, events.firstShutdown->reason);
+        return Describe(chain, events.firstShutdown->filter, events.firstShutdown->reason, printerName);
     for (std::size_t i = 0; i < events.filters.size(); ++i) {
         const FilterState& state = events.filters[i];
         if (!state.returned)
             continue;
         if (FAILED(state.startResult))
-            return Describe(chain, i, state.startResult);
+            return Describe(chain, i, state.startResult, printerName);
         // A filter that ends without taking the whole job (the RIP filter reports no failure of
         // its own) would leave the filters before it waiting and the output short.
         const InputProgress input = chain.InputOf(i);
@@ -98,7 +105,7 @@ JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<v
             if (events.interruptSignal)
                 SpoolerSetJobStatus(request.jobId, JOB_STATUS_DELETING);
             else
-                fault = FindFault(events, chain);
+                fault = FindFault(events, chain, request.printerName);
             if (events.interruptSignal || fault) {
                 stopped = true;
                 chain.Stop();

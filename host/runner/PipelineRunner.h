@@ -21,6 +21,7 @@ struct JobRequest {
     std::string outputPath;
     int outputFd = -1;
     std::uint32_t jobId = 1;      // the spooler's job, marked as deleting on an interrupt
+    std::string printerName;      // the job's printer: judges a part's ticket when a filter fails on it
     IPrintPipelinePropertyBag* properties = nullptr;
     std::size_t linkCapacity = 16;  // parts a link holds before its sender waits
 };

@@ -1,5 +1,7 @@
 #include "host/runner/TrackedProvider.h"
 
+#include <utility>
+
 ComPtr<CTrackedProvider> CTrackedProvider::Create(IXpsDocumentProvider* source)
 {
     ComPtr<CTrackedProvider> provider;
@@ -20,8 +22,11 @@ HRESULT CTrackedProvider::GetXpsPart(IUnknown** part)
     std::string name = PartName(*part);
     ComPtr<IFixedPage> page;
     const bool isPage = SUCCEEDED(QueryTo(*part, &page));
+    ComPtr<IUnknown> previous;
     std::lock_guard guard(lock_);
     progress_.lastPart = std::move(name);
+    // The previous part is let go outside the lock (previous is destroyed after guard).
+    previous = std::exchange(lastPart_, ComPtr<IUnknown>(*part));
     if (isPage)
         ++progress_.pages;
     return hr;
@@ -31,6 +36,12 @@ InputProgress CTrackedProvider::Progress()
 {
     std::lock_guard guard(lock_);
     return progress_;
+}
+
+ComPtr<IUnknown> CTrackedProvider::LastPart()
+{
+    std::lock_guard guard(lock_);
+    return lastPart_;
 }
 
 namespace {

@@ -24,6 +24,8 @@ public:
 
     // Safe from any thread while the filter runs.
     InputProgress Progress();
+    // The last part taken, held until the next one comes; null before the first.
+    ComPtr<IUnknown> LastPart();
 
 private:
     explicit CTrackedProvider(IXpsDocumentProvider* source) : source_(source) {}
@@ -31,6 +33,7 @@ private:
     ComPtr<IXpsDocumentProvider> source_;
     std::mutex lock_;
     InputProgress progress_;
+    ComPtr<IUnknown> lastPart_;
 };
 
 // The name of a part of any kind; empty when it has none.

@@ -23,6 +23,8 @@ const char* HresultText(HRESULT hr)
     case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND): return "file not found";
     case HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED): return "print job cancelled";
     case HRESULT_FROM_WIN32(ERROR_INVALID_DATA): return "invalid data";
+    case HRESULT_FROM_WIN32(ERROR_DISK_FULL): return "disk full";
+    case HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE): return "file too large";
     case HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND): return "module not found";
     case HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND): return "entry point not found";
     case HRESULT_FROM_WIN32(ERROR_INVALID_PRINTER_NAME): return "unknown printer";

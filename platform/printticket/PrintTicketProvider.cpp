@@ -76,11 +76,28 @@ HRESULT CompleteTicket(const PrintTicketProvider& provider, IStream* stream, EPr
     return S_OK;
 }
 
+// Why a printer's default ticket could not serve the filters (too large a ticket, too many private
+// settings for a device mode); empty when it can. Found here, the fault is the description's,
+// not that of the first page printed.
+std::string DefaultTicketFault(const PrinterDescription& printer)
+{
+    const PsNode defaults = CTicketMerger(printer, kPTJobScope).DefaultTicket();
+    if (WritePrintSchemaDocument(defaults).size() > kMaxPrintTicketSize)
+        return "its default ticket would be refused: " + TicketTooLarge();
+    std::vector<std::uint8_t> devmode;
+    std::string error;
+    if (FAILED(BuildDevMode(printer, defaults, &devmode, &error)))
+        return "its default ticket cannot be a device mode: " + error;
+    return {};
+}
+
 HRESULT Register(const std::string& text, const std::string& source, std::string* printerName, std::string* errorMessage)
 {
     std::string error;
     auto printer = ReadPrinterDescription(text, &error);
-    if (!printer) {
+    if (printer)
+        error = DefaultTicketFault(*printer);
+    if (!printer || !error.empty()) {
         if (errorMessage)
             *errorMessage = source + ": " + error;
         return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
@@ -185,8 +202,13 @@ HRESULT PTMergeAndValidatePrintTicket(HPTPROVIDER provider, IStream* base, IStre
             hr = ReadTicket(delta, "the delta ticket", &deltaTicket, message);
         if (FAILED(hr))
             return hr;
-        const PsNode merged = CTicketMerger(*provider->printer, scope).Merge(baseTicket, deltaTicket);
-        hr = WriteStreamText(result, WritePrintSchemaDocument(merged));
+        const std::string merged =
+            WritePrintSchemaDocument(CTicketMerger(*provider->printer, scope).Merge(baseTicket, deltaTicket));
+        if (merged.size() > kMaxPrintTicketSize) {
+            *message = "the merged ticket would be refused: " + TicketTooLarge();
+            return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+        }
+        hr = WriteStreamText(result, merged);
         if (FAILED(hr))
             *message = "the merged ticket could not be written: " + FormatHresult(hr);
         return hr;

@@ -3,6 +3,7 @@
 // capabilities and turns tickets into device modes. A printer is described by a printer
 // description file (docs/printer-description.md); a built-in default printer answers when none is
 // registered under the asked name.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,12 @@ enum EDefaultDevmodeType { kUserDefaultDevmode = 0, kPrinterDefaultDevmode = 1 }
 // The private keyword namespace: one URI for the filters, the printer descriptions and the tickets
 // of the examples.
 inline constexpr char kPrivateKeywordNamespace[] = "http://schemas.xpschain.org/printing/2026/keywords";
+
+// The largest PrintTicket the provider takes or gives, 1 MiB: a hundred times the largest ticket a
+// driver writes, small enough that every filter may hold its job's tickets (each as text and as a
+// tree) and read them for every page. A base or delta ticket beyond it, a merge whose result
+// would be, and a printer whose default ticket would be, are refused.
+inline constexpr std::size_t kMaxPrintTicketSize = 1u << 20;
 
 // The name of the built-in printer.
 inline constexpr char kDefaultPrinterName[] = "xpschain Default Printer";

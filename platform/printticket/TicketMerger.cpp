@@ -11,8 +11,8 @@ namespace {
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 // The value a ScoredProperty, Property or ParameterInit gives: its own, or through a ParameterRef
-// the Value of that ParameterInit of root.
-const PsValue* GivenValue(const PsNode& root, const PsNode& holder)
+// the Value of that ParameterInit among root's elements.
+const PsValue* GivenValue(const CTicketNodeIndex& root, const PsNode& holder)
 {
     if (const PsValue* value = holder.Value())
         return value;
@@ -22,18 +22,20 @@ const PsValue* GivenValue(const PsNode& root, const PsNode& holder)
     return nullptr;
 }
 
-bool Contains(const PsNode& node, const PsNode& child) { return node.Find(child.kind, child.name) != nullptr; }
-
-// Appends source's children of the given kinds that result does not hold yet (by kind and name).
-void AppendMissing(PsNode* result, const PsNode* source, std::initializer_list<PsKind> kinds,
+// Appends source's children of the given kinds that result (indexed by held) does not hold yet,
+// by kind and name.
+void AppendMissing(PsNode* result, CTicketNodeIndex* held, const PsNode* source, std::initializer_list<PsKind> kinds,
                    const std::function<bool(const PsNode&)>& wanted = {})
 {
     if (!source)
         return;
-    for (const PsNode& child : source->children)
-        if (std::find(kinds.begin(), kinds.end(), child.kind) != kinds.end() && !Contains(*result, child) &&
-            (!wanted || wanted(child)))
-            result->Add(child);
+    for (const PsNode& child : source->children) {
+        if (std::find(kinds.begin(), kinds.end(), child.kind) == kinds.end() || held->Find(child.kind, child.name) ||
+            (wanted && !wanted(child)))
+            continue;
+        result->Add(child);
+        held->NoteAppended();
+    }
 }
 
 void CollectReferences(const PsNode& node, std::set<PsName>* names)
@@ -106,7 +108,8 @@ PsNode CTicketMerger::BuildOption(const OptionDef& option, Side given) const
         const PsNode* mine = given.node ? given.node->Find(PsKind::kProperty, property.name) : nullptr;
         result.Add(mine ? *mine : property);
     }
-    AppendMissing(&result, given.node, {PsKind::kScoredProperty, PsKind::kProperty});
+    CTicketNodeIndex held(result);
+    AppendMissing(&result, &held, given.node, {PsKind::kScoredProperty, PsKind::kProperty});
     return result;
 }
 
@@ -119,8 +122,9 @@ PsNode CTicketMerger::MergeFeature(const FeatureDef& feature, Side base, Side de
             mine = base.node->Find(PsKind::kProperty, property.name);
         result.Add(mine ? *mine : property);
     }
-    AppendMissing(&result, delta.node, {PsKind::kProperty, PsKind::kScoredProperty});
-    AppendMissing(&result, base.node, {PsKind::kProperty, PsKind::kScoredProperty});
+    CTicketNodeIndex properties(result);
+    AppendMissing(&result, &properties, delta.node, {PsKind::kProperty, PsKind::kScoredProperty});
+    AppendMissing(&result, &properties, base.node, {PsKind::kProperty, PsKind::kScoredProperty});
 
     const Side deltaOption{delta.root, delta.node ? delta.node->First(PsKind::kOption) : nullptr};
     const Side baseOption{base.root, base.node ? base.node->First(PsKind::kOption) : nullptr};
@@ -133,12 +137,14 @@ PsNode CTicketMerger::MergeFeature(const FeatureDef& feature, Side base, Side de
 
     for (const FeatureDef& sub : feature.subFeatures)
         result.Add(MergeFeature(sub, base.Child(PsKind::kFeature, sub.name), delta.Child(PsKind::kFeature, sub.name)));
-    AppendMissing(&result, delta.node, {PsKind::kFeature});
-    AppendMissing(&result, base.node, {PsKind::kFeature});
+    CTicketNodeIndex held(result);
+    AppendMissing(&result, &held, delta.node, {PsKind::kFeature});
+    AppendMissing(&result, &held, base.node, {PsKind::kFeature});
     return result;
 }
 
-void CTicketMerger::AddParameterInits(PsNode* result, const PsNode& base, const PsNode& delta) const
+void CTicketMerger::AddParameterInits(PsNode* result, CTicketNodeIndex* held, const CTicketNodeIndex& base,
+                                     const CTicketNodeIndex& delta) const
 {
     std::set<PsName> referenced;
     CollectReferences(*result, &referenced);
@@ -146,35 +152,39 @@ void CTicketMerger::AddParameterInits(PsNode* result, const PsNode& base, const 
         if (!InScope(parameter.name) || !(parameter.standalone || referenced.count(parameter.name)))
             continue;
         std::optional<PsValue> value;
-        for (const PsNode* ticket : {&delta, &base}) {
+        for (const CTicketNodeIndex* ticket : {&delta, &base}) {
             const PsNode* init = ticket->Find(PsKind::kParameterInit, parameter.name);
             const PsValue* given = init ? init->Value() : nullptr;
             if (given && (value = parameter.Validate(*given)))
                 break;
         }
         result->Add(PsNode::WithValue(PsKind::kParameterInit, parameter.name, value ? *value : parameter.Default()));
+        held->NoteAppended();
     }
     const auto unknown = [this](const PsNode& init) { return InScope(init.name) && !printer_.FindParameter(init.name); };
-    AppendMissing(result, &delta, {PsKind::kParameterInit}, unknown);
-    AppendMissing(result, &base, {PsKind::kParameterInit}, unknown);
+    AppendMissing(result, held, &delta.Node(), {PsKind::kParameterInit}, unknown);
+    AppendMissing(result, held, &base.Node(), {PsKind::kParameterInit}, unknown);
 }
 
 PsNode CTicketMerger::Merge(const PsNode& base, const PsNode& delta) const
 {
+    const CTicketNodeIndex baseIndex(base);
+    const CTicketNodeIndex deltaIndex(delta);
     PsNode result = PsNode::Make(PsKind::kRoot, Framework("PrintTicket"));
     for (const FeatureDef& feature : printer_.features)
         if (InScope(feature.name))
-            result.Add(MergeFeature(feature, Side{base, &base}.Child(PsKind::kFeature, feature.name),
-                                    Side{delta, &delta}.Child(PsKind::kFeature, feature.name)));
+            result.Add(MergeFeature(feature, Side{baseIndex, baseIndex.Find(PsKind::kFeature, feature.name)},
+                                    Side{deltaIndex, deltaIndex.Find(PsKind::kFeature, feature.name)}));
     const auto unknownFeature = [this](const PsNode& feature) {
         return InScope(feature.name) && !printer_.FindFeature(feature.name);
     };
-    AppendMissing(&result, &delta, {PsKind::kFeature}, unknownFeature);
-    AppendMissing(&result, &base, {PsKind::kFeature}, unknownFeature);
-    AddParameterInits(&result, base, delta);
+    CTicketNodeIndex held(result);
+    AppendMissing(&result, &held, &delta, {PsKind::kFeature}, unknownFeature);
+    AppendMissing(&result, &held, &base, {PsKind::kFeature}, unknownFeature);
+    AddParameterInits(&result, &held, baseIndex, deltaIndex);
     const auto inScope = [this](const PsNode& property) { return InScope(property.name); };
-    AppendMissing(&result, &delta, {PsKind::kProperty}, inScope);
-    AppendMissing(&result, &base, {PsKind::kProperty}, inScope);
+    AppendMissing(&result, &held, &delta, {PsKind::kProperty}, inScope);
+    AppendMissing(&result, &held, &base, {PsKind::kProperty}, inScope);
     return result;
 }
 

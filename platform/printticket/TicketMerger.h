@@ -6,6 +6,7 @@
 // driver's private features, properties and parameters) is kept as given.
 #include "platform/printticket/PrintTicketProvider.h"
 #include "platform/printticket/PrinterDescription.h"
+#include "platform/printticket/TicketNodeIndex.h"
 
 namespace printschema {
 
@@ -19,9 +20,10 @@ public:
     PsNode DefaultTicket() const;
 
 private:
-    // One side of the merge: a ticket and, within it, the element being merged (null when absent).
+    // One side of the merge: a ticket's top-level elements and, within the ticket, the element
+    // being merged (null when absent).
     struct Side {
-        const PsNode& root;
+        const CTicketNodeIndex& root;
         const PsNode* node;
         Side Child(PsKind kind, const PsName& name) const { return {root, node ? node->Find(kind, name) : nullptr}; }
     };
@@ -30,7 +32,9 @@ private:
     PsNode MergeFeature(const FeatureDef& feature, Side base, Side delta) const;
     const OptionDef* MatchOption(const FeatureDef& feature, Side option) const;
     PsNode BuildOption(const OptionDef& option, Side given) const;
-    void AddParameterInits(PsNode* result, const PsNode& base, const PsNode& delta) const;
+    // Appends the ParameterInits to result, noting each in held (result's index).
+    void AddParameterInits(PsNode* result, CTicketNodeIndex* held, const CTicketNodeIndex& base,
+                           const CTicketNodeIndex& delta) const;
 
     const PrinterDescription& printer_;
     EPrintTicketScope scope_;

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-namespace printschema {
+#include "platform/printticket/PrintTicketProvider.h"
 
-namespace {
-constexpr std::size_t kMaxTicketSize = 16u << 20;
-}
+namespace printschema {
 
 HRESULT ReadStreamText(IStream* stream, std::string* text, std::string* error)
 {
-    const HRESULT hr = ReadStreamToEnd(stream, text, kMaxTicketSize);
+    const HRESULT hr = ReadStreamToEnd(stream, text, kMaxPrintTicketSize);
     if (hr == HRESULT_FROM_WIN32(ERROR_INVALID_DATA))
-        *error = "the document is larger than 16 MiB";
+        *error = TicketTooLarge();
     else if (FAILED(hr))
         *error = "the stream could not be read: " + FormatHresult(hr);
     return hr;
 }
+
+std::string TicketTooLarge() { return "it is larger than 1 MiB, the most a print ticket may be"; }
 
 HRESULT WriteStreamText(IStream* stream, std::string_view text)
 {

@@ -17,23 +17,44 @@ const HRESULT kInvalidData = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 std::string_view Chars(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
 // libxml2 reports some failures of the input's encoding without a parser context, through the
-// thread's error channel, which would print them to standard error. While the parser works they
-// are dropped: the parse finds them from its own state and reports them with line and column.
-class CContextlessErrorsDropped {
+// thread's error channels, which would print them to standard error ("encoder error" for text that
+// does not decode). While the parser works they come to the parse instead, which reports them
+// with line and column.
+class CContextlessErrorsCaught {
 public:
-    CContextlessErrorsDropped() : previous_(xmlStructuredError), previousData_(xmlStructuredErrorContext)
+    explicit CContextlessErrorsCaught(bool* failed)
+        : previous_(xmlStructuredError), previousData_(xmlStructuredErrorContext), previousGeneric_(xmlGenericError),
+          previousGenericData_(xmlGenericErrorContext)
     {
-        xmlSetStructuredErrorFunc(nullptr, Drop);
+        xmlSetStructuredErrorFunc(failed, NoteStructured);
+        xmlSetGenericErrorFunc(failed, Note);
     }
-    ~CContextlessErrorsDropped() { xmlSetStructuredErrorFunc(previousData_, previous_); }
-    CContextlessErrorsDropped(const CContextlessErrorsDropped&) = delete;
-    CContextlessErrorsDropped& operator=(const CContextlessErrorsDropped&) = delete;
+    ~CContextlessErrorsCaught()
+    {
+        xmlSetStructuredErrorFunc(previousData_, previous_);
+        xmlSetGenericErrorFunc(previousGenericData_, previousGeneric_);
+    }
+    CContextlessErrorsCaught(const CContextlessErrorsCaught&) = delete;
+    CContextlessErrorsCaught& operator=(const CContextlessErrorsCaught&) = delete;
 
 private:
-    static void Drop(void*, xmlErrorPtr) {}
+    // Of the structured reports, only a failed conversion from the document's encoding matters:
+    // the others come again through the parser's state.
+    static void NoteStructured(void* failed, xmlErrorPtr error)
+    {
+        if (error && error->domain == XML_FROM_I18N && error->level >= XML_ERR_ERROR)
+            Note(failed, nullptr);
+    }
+    static void Note(void* failed, const char*, ...)
+    {
+        if (failed)
+            *static_cast<bool*>(failed) = true;
+    }
 
     xmlStructuredErrorFunc previous_;
     void* previousData_;
+    xmlGenericErrorFunc previousGeneric_;
+    void* previousGenericData_;
 };
 
 } // namespace
@@ -136,7 +157,7 @@ HRESULT CXmlParse::Begin(const char* firstBytes, int size)
     // several threads at once (the filters, the provider registering printers): do it once, here.
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
-    const CContextlessErrorsDropped quiet;
+    const CContextlessErrorsCaught quiet(&contextlessFailure_);
     context_ = xmlCreatePushParserCtxt(&sax_, nullptr, firstBytes, size, nullptr);
     if (!context_)
         return E_OUTOFMEMORY;
@@ -153,11 +174,18 @@ HRESULT CXmlParse::Feed(const char* bytes, int size, bool last)
 {
     inputBytes_ += static_cast<std::uint64_t>(size);
     {
-        const CContextlessErrorsDropped quiet;
+        const CContextlessErrorsCaught quiet(&contextlessFailure_);
         xmlParseChunk(context_, bytes, size, last ? 1 : 0);
     }
     if (FAILED(stopResult_))
         return stopResult_;
+    // The parser halts on text it cannot decode and may then also find the document cut short;
+    // the encoding is the reason.
+    if (contextlessFailure_) {
+        error_.clear();
+        NoteError("the text is not valid in the document's encoding", Line(), Column());
+        return kInvalidData;
+    }
     if (!context_->wellFormed || namespaceError_) {
         if (error_.empty())
             NoteError("the markup is not well-formed", Line(), Column());

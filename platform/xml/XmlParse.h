@@ -84,6 +84,7 @@ private:
     xmlParserCtxtPtr context_ = nullptr;
     int depth_ = 0;
     bool namespaceError_ = false;
+    bool contextlessFailure_ = false;  // libxml2 reported a failure outside the parser's context
     HRESULT stopResult_ = S_OK;
     std::string error_;
 };

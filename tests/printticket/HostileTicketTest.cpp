@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HostileTickets, DeepNestingFailsCleanly)
 {
-    constexpr int kDepth = 100000;
+    constexpr int kDepth = 20000;  // within the size limit, far beyond the nesting limit
     std::string body;
     body.reserve(kDepth * 40);
     for (int i = 0; i < kDepth; ++i)
@@ -127,6 +128,52 @@ TEST(HostileTickets, MarkupInValuesIsWrittenEscaped)
         <psf:Property name="xc:Note"><psf:Value xsi:type="xsd:string">a &lt;b&gt; &amp; "c"</psf:Value></psf:Property>)"));
     ASSERT_EQ(merged.hr, S_OK) << merged.message;
     EXPECT_EQ(XPath(merged.text, "//psf:Property[@name='xc:Note']/psf:Value"), "a <b> & \"c\"");
+}
+
+// count features in the private namespace that no printer describes: kept through every merge.
+std::string UndescribedFeatures(int count, const std::string& stem)
+{
+    std::string body;
+    for (int i = 0; i < count; ++i)
+        body += "<psf:Feature name=\"xc:" + stem + std::to_string(i) + "\"><psf:Option name=\"xc:On\"/></psf:Feature>";
+    return Ticket(body);
+}
+
+// Thousands of features the printer does not describe are merged by name lookups, not by walks
+// along the ticket: all are kept once, the delta's before the base's, the delta's option winning.
+TEST(HostileTickets, ThousandsOfUndescribedFeaturesAreKeptOnce)
+{
+    const std::string base = UndescribedFeatures(6000, "F");
+    std::string delta = UndescribedFeatures(3000, "F");
+    delta.replace(delta.find("xc:On"), 5, "xc:Off");
+    const CallResult merged = Merge(kDefaultPrinterName, base, delta);
+    ASSERT_EQ(merged.hr, S_OK) << merged.message;
+    EXPECT_EQ(XPath(merged.text, "count(/psf:PrintTicket/psf:Feature[starts-with(@name, 'xc:F')])"), "6000");
+    EXPECT_EQ(XPath(merged.text, "/psf:PrintTicket/psf:Feature[@name='xc:F0']/psf:Option/@name"), "xc:Off");
+    EXPECT_EQ(XPath(merged.text, "name(/psf:PrintTicket/psf:Feature[@name='xc:F2999']/following-sibling::*[1])"), "psf:Feature");
+    EXPECT_EQ(XPath(merged.text, "/psf:PrintTicket/psf:Feature[@name='xc:F2999']/following-sibling::*[1]/@name"), "xc:F3000");
+}
+
+// Every ticket the provider takes or gives is at most 1 MiB.
+TEST(HostileTickets, TicketsBeyondTheSizeLimitAreRefused)
+{
+    const std::string huge = UndescribedFeatures(20000, "F");
+    ASSERT_GT(huge.size(), kMaxPrintTicketSize);
+    for (const auto& [base, delta, role] : {std::tuple{Ticket(""), huge, "the delta ticket"},
+                                           std::tuple{huge, Ticket(""), "the base ticket"}}) {
+        const CallResult merged = Merge(kDefaultPrinterName, base, delta);
+        EXPECT_EQ(merged.hr, HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+        EXPECT_EQ(merged.message.rfind(role, 0), 0u) << merged.message;
+        EXPECT_NE(merged.message.find("larger than 1 MiB"), std::string::npos) << merged.message;
+        EXPECT_TRUE(merged.text.empty());
+    }
+    // Two tickets within the limit whose union is not.
+    const std::string half = UndescribedFeatures(9000, "A");
+    const CallResult merged = Merge(kDefaultPrinterName, half, UndescribedFeatures(9000, "B"));
+    ASSERT_LT(half.size(), kMaxPrintTicketSize);
+    EXPECT_EQ(merged.hr, HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+    EXPECT_EQ(merged.message.rfind("the merged ticket", 0), 0u) << merged.message;
+    EXPECT_TRUE(merged.text.empty());
 }
 
 } // namespace

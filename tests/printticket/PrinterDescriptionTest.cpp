@@ -125,6 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultyCase{"TypoInAnElement", R"(<Featrue name="psk:PageOrientation"/>)", "Featrue"}),
     [](const ::testing::TestParamInfo<FaultyCase>& row) { return std::string(row.param.name); });
 
+// The fault of such a printer shows when it is registered, not on the first page printed.
+TEST(PrinterDescription, AnUnusableDefaultTicketIsRefused)
+{
+    std::string features;
+    for (int i = 0; i < 10000; ++i)
+        features += "<Feature name=\"xc:Setting" + std::to_string(i) + "\"><Option name=\"xc:On\"/></Feature>\n";
+    const std::string text = R"(<PrinterDescription xmlns="http://schemas.xpschain.org/printing/2026/printer-description"
+  xmlns:xc="http://schemas.xpschain.org/printing/2026/keywords" name="Too Private" version="1">
+)" + features + "</PrinterDescription>";
+    std::string name;
+    std::string error;
+    EXPECT_EQ(PTRegisterPrinterDescriptionXml(text, &name, &error), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+    EXPECT_NE(error.find("device mode"), std::string::npos) << error;
+    std::string ticket;
+    EXPECT_EQ(PTGetDefaultPrintTicket("Too Private", &ticket), HRESULT_FROM_WIN32(ERROR_INVALID_PRINTER_NAME));
+}
+
 TEST(PrinterDescription, MissingFileIsReportedByName)
 {
     std::string error;

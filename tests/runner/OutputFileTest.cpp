@@ -1,7 +1,9 @@
 // The output appears under its name only once the job went through.
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,61 @@ TEST_F(OutputFileTest, AnUnwritableDirectoryIsReported)
     EXPECT_FALSE(output.Create(directory + "/missing/out.xps", &error));
     EXPECT_NE(std::string::npos, error.find("/missing/out.xps")) << error;
     EXPECT_FALSE(output.Create(directory + "/", &error));
+}
+
+// A converter or font helper the filters start must not inherit the open output.
+TEST_F(OutputFileTest, TheTemporaryFileIsClosedOnExec)
+{
+    COutputFile output;
+    std::string error;
+    ASSERT_TRUE(output.Create(directory + "/out.prn", &error)) << error;
+    EXPECT_NE(0, fcntl(output.Descriptor(), F_GETFD) & FD_CLOEXEC);
+}
+
+// The temporary name adds to the output's name; a name of the longest length still works.
+TEST_F(OutputFileTest, ALongNameGetsAShorterTemporaryName)
+{
+    const std::string name(255, 'n');
+    COutputFile output;
+    std::string error;
+    ASSERT_TRUE(output.Create(directory + "/" + name, &error)) << error;
+    EXPECT_EQ(".nnn", output.TemporaryPath().substr(directory.size() + 1, 4));
+    ASSERT_TRUE(output.Commit(&error)) << error;
+    EXPECT_EQ(std::set<std::string>{name}, Names());
+}
+
+// The output replaces the file a link leads to, taking over its mode; the link stays a link.
+TEST_F(OutputFileTest, ALinkIsWrittenThroughAndTheReplacedModeKept)
+{
+    std::ofstream(directory + "/target") << "old";
+    ASSERT_EQ(0, chmod((directory + "/target").c_str(), 0604));
+    ASSERT_EQ(0, symlink("target", (directory + "/link").c_str()));
+    COutputFile output;
+    std::string error;
+    ASSERT_TRUE(output.Create(directory + "/link", &error)) << error;
+    EXPECT_EQ(directory + "/target", output.FinalPath());
+    ASSERT_EQ(3, write(output.Descriptor(), "new", 3));
+    ASSERT_TRUE(output.Commit(&error)) << error;
+
+    struct stat link {}, target {};
+    ASSERT_EQ(0, lstat((directory + "/link").c_str(), &link));
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_EQ(0, stat((directory + "/target").c_str(), &target));
+    EXPECT_EQ(0604u, target.st_mode & 07777);
+    std::string content;
+    std::ifstream(directory + "/link") >> content;
+    EXPECT_EQ("new", content);
+    EXPECT_EQ((std::set<std::string>{"link", "target"}), Names());
+}
+
+TEST_F(OutputFileTest, ALinkThatLeadsNowhereIsRefused)
+{
+    ASSERT_EQ(0, symlink("missing", (directory + "/link").c_str()));
+    COutputFile output;
+    std::string error;
+    EXPECT_FALSE(output.Create(directory + "/link", &error));
+    EXPECT_NE(std::string::npos, error.find("symbolic link")) << error;
+    EXPECT_EQ(std::set<std::string>{"link"}, Names());
 }
 
 } // namespace

@@ -74,6 +74,16 @@ std::string QuadraticBlowup()
     return "<!DOCTYPE r [<!ENTITY big \"" + big + "\">]><r>" + body + "</r>";
 }
 
+// UTF-16 text holding the first half of a surrogate pair and no second half.
+std::string LoneSurrogate()
+{
+    const std::string ascii = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"x\">A@B</r>";
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii)
+        bytes += c == '@' ? std::string{'\0', '\xD8'} : std::string{c, '\0'};
+    return bytes;
+}
+
 struct HostileCase {
     const char* name;
     std::string text;
@@ -97,6 +107,7 @@ std::vector<HostileCase> Cases(const SecretFile& secret, const SecretFile& dtd)
         {"UCS-4 that does not decode",
          std::string("<\0\0\0", 4) + std::string(5, '\0') +
              "e Width=\"816\" Height=\"1056\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\"/>"},
+        {"UTF-16 with a lone surrogate", LoneSurrogate()},
     };
 }
 
@@ -163,6 +174,66 @@ TEST(DocumentTypeDeclaration, IsRefusedWhereNoneIsAllowed)
     EXPECT_EQ(message, error);
     EXPECT_FALSE(ParseXmlTree("<!DOCTYPE r SYSTEM \"r.dtd\"><r/>", &error));
     EXPECT_NE(std::string::npos, error.find("document type declaration")) << error;
+}
+
+// Standard error, while an object of this class lives, goes to a file that Text() reads.
+class CStandardErrorCapture {
+public:
+    CStandardErrorCapture() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~CStandardErrorCapture()
+    {
+        Restore();
+        std::fclose(file_);
+    }
+    std::string Text()
+    {
+        Restore();
+        std::rewind(file_);
+        std::string text;
+        for (int c; (c = std::fgetc(file_)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+
+    std::FILE* file_;
+    int saved_;
+};
+
+// libxml2 reports text that does not decode partly outside the parse ("encoder error" on standard
+// error); every reader gives the reason itself and nothing is printed.
+TEST(UndecodableText, IsReportedByTheReaderAndNotPrinted)
+{
+    CStandardErrorCapture capture;
+    ComPtr<CXmlDocument> doc;
+    ASSERT_EQ(S_OK, CXmlDocument::Create(doc.Put()));
+    CTestStream domStream(LoneSurrogate(), 4096);
+    EXPECT_EQ(kInvalidData, doc->Load(&domStream));
+    const std::string domError = doc->ParseError();
+    CTestStream saxStream(LoneSurrogate(), 4096);
+    CRecordingHandler handler;
+    std::string saxError;
+    EXPECT_EQ(kInvalidData, ParseSax(&saxStream, &handler, &saxError));
+    std::string treeError;
+    EXPECT_FALSE(ParseXmlTree(LoneSurrogate(), &treeError));
+
+    EXPECT_EQ("", capture.Text());
+    for (const std::string& error : {domError, saxError, treeError})
+        EXPECT_NE(std::string::npos, error.find("not valid in the document's encoding")) << error;
 }
 
 TEST(XmlTree, AWellFormedDocumentIsATree)
