@@ -68,12 +68,15 @@ HRESULT CMarkupFeeder::startDocument()
 {
     if (!pageSetup)
         return S_OK;
-    xpsFeed.XpsSetConvResAPI(feedHandle, page.Get(), GetXPSFontData, GetXPSICCData, GetXPSImageData, nullptr,
-                             nullptr);
+    // A converter that refuses the page's resources or values cannot draw the page.
+    if (!xpsFeed.XpsSetConvResAPI(feedHandle, page.Get(), GetXPSFontData, GetXPSICCData, GetXPSImageData, nullptr,
+                                  nullptr))
+        return E_FAIL;
     const PageDeviceRecord& d = device;
-    xpsFeed.XpsSetPageDevice(feedHandle, 1, 1, d.width, d.height, 0, 0, d.width, d.height, d.resolutionX,
-                             d.resolutionY, d.rotationCode, 0, 4, 100, d.height, d.height, d.planeCode,
-                             d.outputPlanes, d.outputBitsPixel);
+    if (!xpsFeed.XpsSetPageDevice(feedHandle, 1, 1, d.width, d.height, 0, 0, d.width, d.height, d.resolutionX,
+                                  d.resolutionY, d.rotationCode, 0, 4, 100, d.height, d.height, d.planeCode,
+                                  d.outputPlanes, d.outputBitsPixel))
+        return E_FAIL;
     return S_OK;
 }
 

@@ -140,14 +140,24 @@ HRESULT CRipFilter::OnXpsDocument(IXpsDocument* document) { return document ? S_
 
 HRESULT CRipFilter::OnEndOfParts()
 {
-    if (conversionHandle)
-        prnCore.PrnCtrlXPS2SPDLClose(std::exchange(conversionHandle, nullptr));
+    // Both closes are made whatever the first answered, so that the converter lets go of the job;
+    // the first refusal names the cause.
+    const char* refused = nullptr;
+    if (conversionHandle && !prnCore.PrnCtrlXPS2SPDLClose(std::exchange(conversionHandle, nullptr)))
+        refused = "PrnCtrlXPS2SPDLClose";
     feedHandle = nullptr;
-    if (controlHandle)
-        prnCore.PrnCtrlClose(std::exchange(controlHandle, nullptr));
-    if (FAILED(writeFailure))
-        failureReason = "the device data could not be written";
-    return writeFailure;
+    if (controlHandle && !prnCore.PrnCtrlClose(std::exchange(controlHandle, nullptr)) && !refused)
+        refused = "PrnCtrlClose";
+    // Every page was written when its conversion ended, so what failed here belongs to the close.
+    if (FAILED(writeFailure)) {
+        failureReason = "the device data the converter delivered while closing the job could not be written";
+        return writeFailure;
+    }
+    if (refused) {
+        failureReason = std::string("the converter could not close the job (") + refused + ")";
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 HRESULT CRipFilter::ConnectReaderWriter()

@@ -47,8 +47,9 @@ protected:
 private:
     HRESULT RunPartLoop(IPrintPipelineProgressReport* progress);
     HRESULT ConvertPage(IFixedPage* page);
-    // PTConvertPrintTicketToDevMode on ticket; *devMode is released with PTReleaseMemory.
-    HRESULT ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size);
+    // PTConvertPrintTicketToDevMode on ticket; *devMode is released with PTReleaseMemory. On failure
+    // *message holds the provider's reason (may be empty).
+    HRESULT ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size, std::string* message);
     // Builds the page values from the page's ticket and the output properties.
     HRESULT ReadPageDevice(CXmlDocument* ticket, struct PageDeviceRecord* device);
     void ReadOutputProperties();

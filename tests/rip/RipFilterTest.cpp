@@ -288,6 +288,38 @@ TEST(RipFilter, FailedDeviceWriteEndsTheJob)
     EXPECT_EQ(job.Shutdowns()[0], E_FAIL);
 }
 
+// Each message names the cause and the part at fault.
+TEST(RipFilter, FailuresNameTheirCause)
+{
+    {
+        RipJob job({Page(1), Page(2, kPageMarkup, "<psf:PrintTicket")});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(job.Run(), S_OK);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("/Documents/1/Pages/2.fpage: its print ticket /Documents/1/Metadata/Page2_PT.xml does not parse"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(job.Shutdowns().size(), 1u);
+    }
+    // Device data that cannot be written while the converter closes the job belongs to the close,
+    // not to the last page, which was written whole.
+    RipJob whole({Page(1), Page(2)});
+    ASSERT_EQ(whole.Run(), S_OK);
+    const std::size_t close = whole.device->bytes.find("\"PrnCtrlXPS2SPDLClose\"");
+    ASSERT_NE(close, std::string::npos);
+    RipJob job({Page(1), Page(2)});
+    auto stream = MakeTestObject<CTestWriteStream>(job.device);
+    stream->failAfter = whole.device->bytes.rfind('\n', close) + 1;
+    job.pipeline->communicator->writer = static_cast<IUnknown*>(stream.Get());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(job.Run(), S_OK);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("while closing the job"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Pages/2.fpage"), std::string::npos) << message;
+    EXPECT_EQ(job.CallsNamed("XpsSetPageDevice").size(), 2u);
+    ASSERT_EQ(job.Shutdowns().size(), 1u);
+}
+
 TEST(RipFilter, OtherPartsProduceNoOutput)
 {
     RipJob job({AsPart(MakeTestObject<CTestImagePart>("/Resources/a.png", "png").Get())});
