@@ -1,10 +1,9 @@
 #include "rip/RipFilter.h"
 
-#include <cstdio>
-
 #include "framework/TraceControl.h"
 #include "platform/com/XDException.h"
 #include "platform/com/Apartment.h"
+#include "platform/messages/FilterMessages.h"
 #include "platform/printticket/PrintTicketProvider.h"
 #include "platform/spooler/Spooler.h"
 
@@ -243,7 +242,7 @@ std::string CRipFilter::JobDocumentName()
 
 void CRipFilter::ReportFailure(HRESULT hr, const std::string& reason)
 {
-    std::fprintf(stderr, "ripfilter: %s (%s)\n", reason.c_str(), FormatHresult(hr).c_str());
+    ReportFilterFailure(kRipFilterName, reason + " (" + FormatHresult(hr) + ")");
     TraceEvent(kTraceFlagError, "%s (%s)", reason.c_str(), FormatHresult(hr).c_str());
     RequestShutdown(hr);
 }

@@ -12,6 +12,9 @@
 
 class CXmlDocument;
 
+// The name the RIP filter's messages carry.
+inline constexpr char kRipFilterName[] = "ripfilter";
+
 class CRipFilter final : public CFilterBase {
 public:
     // Loads PRNCORE from the driver directory.
@@ -56,7 +59,7 @@ private:
     std::string EncoderPath();
     std::string JobDocumentName();
     void WriteDeviceData(std::span<const std::uint8_t> bytes);
-    // Tells the user why the job ends (standard error) and the pipeline (RequestShutdown).
+    // Tells the user why the job ends (the host's messages) and the pipeline (RequestShutdown).
     void ReportFailure(HRESULT hr, const std::string& reason);
 
     ComPtr<IPrintWriteStream> writer;

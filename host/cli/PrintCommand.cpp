@@ -146,6 +146,11 @@ int RunPrintCommand(const PrintOptions& options)
     request.outputFd = output.Descriptor();
     request.jobId = description.jobId;
     request.properties = properties.Get();
+    // A warning does not end the job: --quiet silences it. A failure names the cause in the last line.
+    if (!options.quiet)
+        request.warning = [&job](const std::string& line) {
+            std::fprintf(stderr, "xpschain: %s: warning: %s\n", job.c_str(), OneLine(line).c_str());
+        };
 
     CPipelineRunner runner;
     CSignalWatcher watcher;
