@@ -177,9 +177,14 @@ int RunPrintCommand(const PrintOptions& options)
 
     if (outcome.status != JobStatus::kDone) {
         output.Discard();
-        if (outcome.status == JobStatus::kInterrupted)
-            return fail(outcome.message, 128 + outcome.signal);
-        return fail(outcome.message, kExitFailed);
+        const int status = fail(outcome.message, outcome.status == JobStatus::kInterrupted ? 128 + outcome.signal : kExitFailed);
+        // A filter stuck in plug-in code would find the objects it uses destroyed by an orderly
+        // exit: the process ends here, its output already gone.
+        if (outcome.filterLeftRunning) {
+            std::fflush(stderr);
+            _exit(status);
+        }
+        return status;
     }
     if (!output.Commit(&error))
         return fail(error, kExitFailed);

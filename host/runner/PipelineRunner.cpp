@@ -214,6 +214,7 @@ JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<v
         leftJobs_.push_back(std::move(chain));
         JobOutcome outcome = events.interruptSignal ? Interrupted(events.interruptSignal) : Failed({});
         outcome.message = std::move(message);
+        outcome.filterLeftRunning = true;
         return outcome;
     }
     chain->Join();

@@ -42,6 +42,9 @@ struct JobOutcome {
     int signal = 0;               // the interrupting signal
     std::string message;          // one line naming the part or filter at fault; empty when done
     std::uint64_t pages = 0;      // pages the last filter took
+    // A filter did not stop and still runs plug-in code: the process cannot end tidily, since
+    // its exit would destroy what that code still uses.
+    bool filterLeftRunning = false;
 };
 
 class CFilterChain;
