@@ -95,6 +95,14 @@ TEST_F(PipelineRunnerTest, AFilterThatStopsEarlyFailsTheJobInsteadOfHangingIt)
     }
 }
 
+// A filter that had taken the whole job did not fail on its last part.
+TEST_F(PipelineRunnerTest, AFailureAfterTheLastPartIsNotBlamedOnIt)
+{
+    const JobOutcome outcome = Run(TestFilterBehaviour::kFailAtTheEnd);
+    EXPECT_EQ(JobStatus::kFailed, outcome.status);
+    EXPECT_EQ("testfilter failed at the end of the job: 0x80004005 (failure)", outcome.message);
+}
+
 TEST_F(PipelineRunnerTest, AFilterThatNeverClosesItsOutputFailsTheJob)
 {
     const JobOutcome outcome = Run(TestFilterBehaviour::kNeverClose);

@@ -10,6 +10,7 @@ enum class TestFilterBehaviour {
     kHangUntilReleased, // waits, deaf to ShutdownOperation, until ReleaseHungTestFilters is called
     kWarnAtFirstPage,   // says a warning at the first page and passes the job on
     kExplainFailureAtFirstPage,  // says why it fails, then asks for a shutdown, at the first page
+    kFailAtTheEnd,      // passes every part on, then asks for a shutdown with E_FAIL instead of closing
 };
 
 // Exported by the test plug-in: lets every filter that hangs go on.
@@ -29,4 +30,5 @@ inline constexpr TestFilterClass kTestFilterClasses[] = {
     {GuidLiteral("{0A000000-0000-4000-8000-000000000005}"), TestFilterBehaviour::kHangUntilReleased},
     {GuidLiteral("{0A000000-0000-4000-8000-000000000006}"), TestFilterBehaviour::kWarnAtFirstPage},
     {GuidLiteral("{0A000000-0000-4000-8000-000000000007}"), TestFilterBehaviour::kExplainFailureAtFirstPage},
+    {GuidLiteral("{0A000000-0000-4000-8000-000000000008}"), TestFilterBehaviour::kFailAtTheEnd},
 };

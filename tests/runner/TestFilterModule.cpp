@@ -76,8 +76,10 @@ public:
             }
             hr = writer->SendXpsUnknown(part.Get());
         }
-        if (SUCCEEDED(hr) && behaviour_ != TestFilterBehaviour::kQuitAtFirstPage &&
-            behaviour_ != TestFilterBehaviour::kNeverClose)
+        if (SUCCEEDED(hr) && behaviour_ == TestFilterBehaviour::kFailAtTheEnd)
+            control_->RequestShutdown(E_FAIL, nullptr);
+        else if (SUCCEEDED(hr) && behaviour_ != TestFilterBehaviour::kQuitAtFirstPage &&
+                 behaviour_ != TestFilterBehaviour::kNeverClose)
             writer->CloseSender();
         Finish();
         return S_OK;
