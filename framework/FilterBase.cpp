@@ -48,7 +48,8 @@ HRESULT CFilterBase::InitializeFilter(IInterFilterCommunicator* communicatorIn, 
     if (SUCCEEDED(propertyBag->GetProperty("PrintJobId", &job)) && (job.vt == VT_I4 || job.vt == VT_UI4))
         jobId = job.ulVal;
 
-    finished = 0;
+    // `finished` is left alone: a filter told once that it finished stays finished, also when the
+    // pipeline initialises it again, so that FilterFinished goes out exactly once.
     if (FAILED(hr))
         TraceEvent(kTraceFlagError, "the pipeline gave no printer name: %s", FormatHresult(hr).c_str());
     return hr;

@@ -1,8 +1,6 @@
 #include "framework/PrintTicketStore.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -20,13 +18,6 @@ constexpr ULONG kCopyChunk = 65536;
 // The standard N-up features never reach the base ticket: the layout filter owns N-up, and a
 // document or page must not inherit the user's default.
 constexpr const char* kBaseTicketRemovedFeatures[] = {"JobNUpAllDocumentsContiguously", "DocumentNUp"};
-
-// Milliseconds of a monotonic clock, wrapping like the system's tick count.
-std::uint32_t TickCount()
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
 
 HRESULT WriteAll(IPrintWriteStream* stream, const unsigned char* bytes, ULONG size)
 {
@@ -63,6 +54,8 @@ void CPrintTicketStore::CloseProvider()
 HRESULT CPrintTicketStore::Initialize(IPrintReadStream* stream, const std::string& printerName)
 {
     CloseProvider();
+    partsUpdated = 0;
+    ticketsWritten = 0;
     if (!stream)
         return E_POINTER;
     if (printerName.empty())
@@ -87,8 +80,9 @@ HRESULT CPrintTicketStore::LoadBaseTicket(IStream* stream)
     const HRESULT hr = LoadTicketFromStream(stream, baseTicket.Put());
     if (FAILED(hr))
         return hr;
-    // A ticket whose features cannot be edited keeps them; the provider still validates every merge.
-    GuardResult([&] {
+    // A ticket whose features cannot be edited keeps them and the job goes on with it: the provider
+    // still validates every merge, and the layout filter sets N-up itself. The failure is traced.
+    const HRESULT edited = GuardResult([&] {
         CTicketDocument ticket("PrintTicket", kPrivateKeywordNamespace, baseTicket.Get());
         for (const char* feature : kBaseTicketRemovedFeatures) {
             if (ticket.FeatureExists(feature) != S_OK)
@@ -99,6 +93,8 @@ HRESULT CPrintTicketStore::LoadBaseTicket(IStream* stream)
         }
         return S_OK;
     });
+    if (FAILED(edited))
+        TraceEvent(kTraceFlagError, "the N-up features stay in the user's ticket: %s", FormatHresult(edited).c_str());
     return hr;
 }
 
@@ -115,6 +111,8 @@ HRESULT CPrintTicketStore::LoadTicketFromStream(IStream* stream, CXmlDocument** 
         hr = stream->Seek(0, STREAM_SEEK_SET, nullptr);
     if (FAILED(hr))
         return hr;
+    // The parser's own code says no more than E_FAIL, the store's answer for a ticket that does not
+    // parse; its text goes to the trace.
     if (FAILED(document->Load(stream))) {
         TraceEvent(kTraceFlagError, "a print ticket does not parse: %s", document->ParseError().c_str());
         return E_FAIL;
@@ -163,6 +161,8 @@ HRESULT CPrintTicketStore::UpdatePageTicket(IFixedPage* page)
 HRESULT CPrintTicketStore::UpdateScopeTicket(TicketScope scope, HRESULT gotTicket, IPartPrintTicket* ticketPart,
                                              std::int32_t* fromPart)
 {
+    ++partsUpdated;
+    ticketsWritten = 0;
     if (SUCCEEDED(gotTicket) && ticketPart) {
         // The levels below belonged to the previous part of this level (the last page of the
         // previous document); they are made again from the new ticket.
@@ -202,9 +202,12 @@ HRESULT CPrintTicketStore::MergeDeltaTicket(TicketScope scope, IPartPrintTicket*
         hr = CSequentialReadAdapter::Create(stream.Get(), adapter.Put());
     if (FAILED(hr))
         return hr;
+    // As in LoadTicketFromStream, a ticket that does not parse is E_FAIL; the part's name is only
+    // for the trace, so a part that cannot give it is traced without.
     if (FAILED(delta->Load(adapter.Get()))) {
         std::string uri;
-        ticketPart->GetUri(&uri);
+        if (FAILED(ticketPart->GetUri(&uri)))
+            uri = "of a part";
         TraceEvent(kTraceFlagError, "the print ticket %s does not parse: %s", uri.c_str(), delta->ParseError().c_str());
         return E_FAIL;
     }
@@ -297,14 +300,16 @@ HRESULT CPrintTicketStore::GetScopeTicket(TicketScope scope, CXmlDocument** tick
     if (!ticket)
         return E_POINTER;
     *ticket = nullptr;
-    EnsureScopeTickets(scope);
+    const HRESULT ensured = EnsureScopeTickets(scope);
     switch (scope) {
     case TicketScope::Page: *ticket = pageTicket.Get(); break;
     case TicketScope::Document: *ticket = documentTicket.Get(); break;
     case TicketScope::Job: *ticket = jobTicket.Get(); break;
     default: break;
     }
-    return *ticket ? S_OK : E_FAIL;
+    if (*ticket)
+        return S_OK;
+    return FAILED(ensured) ? ensured : E_FAIL;
 }
 
 HRESULT CPrintTicketStore::GetPrintCapabilities(CXmlDocument* ticket, CXmlDocument** capabilities)
@@ -342,8 +347,8 @@ HRESULT CPrintTicketStore::WriteTicketPart(IXpsDocumentConsumer* consumer, CXmlD
         return ResultNotAvailable;
 
     char name[160];
-    std::snprintf(name, sizeof(name), "/PT_%.*s_%u_%u.xml", static_cast<int>(tag.size()), tag.data(), TickCount(),
-                  static_cast<unsigned>(std::rand()));
+    std::snprintf(name, sizeof(name), "/PT_%.*s_%u_%u.xml", static_cast<int>(tag.size()), tag.data(), partsUpdated,
+                  ticketsWritten++);
     ComPtr<IPartPrintTicket> newPart;
     ComPtr<IPrintWriteStream> writer;
     HRESULT hr = consumer->GetNewEmptyPart(name, IPartPrintTicket::kIid, newPart.PutVoid(), writer.Put());

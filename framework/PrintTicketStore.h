@@ -41,7 +41,8 @@ public:
 
     // The scope's complete ticket, made from the level above when missing. Borrowed: the store
     // keeps it (edits change the stored ticket); add a reference to hold it past the next update.
-    // E_FAIL for an unknown scope or when no ticket can be made.
+    // Why the ticket cannot be made (E_PENDING before Initialize, E_OUTOFMEMORY); E_FAIL for an
+    // unknown scope.
     HRESULT GetScopeTicket(TicketScope scope, CXmlDocument** ticket);
     // Makes the missing tickets from the job level down to scope. E_PENDING without a base ticket.
     HRESULT EnsureScopeTickets(TicketScope scope);
@@ -60,11 +61,13 @@ public:
     static HRESULT LoadTicketFromStream(IStream* stream, CXmlDocument** ticket);
     // A deep copy owned by the caller.
     static HRESULT CloneTicket(CXmlDocument* ticket, CXmlDocument** copy);
-    // Writes ticket as a new ticket part "/PT_<tag>_<tick count>_<random>.xml" through consumer;
-    // the caller owns *part and attaches it with SetPrintTicket. Null ticket or part: E_POINTER;
-    // no consumer: E_PENDING. A failed write gives its HRESULT and no part.
-    static HRESULT WriteTicketPart(IXpsDocumentConsumer* consumer, CXmlDocument* ticket, std::string_view tag,
-                                   IPartPrintTicket** part);
+    // Writes ticket as a new ticket part "/PT_<tag>_<n>_<m>.xml" through consumer: n counts the
+    // parts whose tickets the job has updated so far, m the tickets written since (from 0), so
+    // that names are unique in the job and the same in every run of it. The caller owns *part and
+    // attaches it with SetPrintTicket. Null ticket or part: E_POINTER; no consumer: E_PENDING. A
+    // failed write gives its HRESULT and no part.
+    HRESULT WriteTicketPart(IXpsDocumentConsumer* consumer, CXmlDocument* ticket, std::string_view tag,
+                            IPartPrintTicket** part);
 
     // Whether the level's ticket came from its part (rather than a copy of the level above).
     bool JobTicketFromPart() const { return jobTicketFromPart != 0; }
@@ -88,4 +91,7 @@ private:
     std::int32_t jobTicketFromPart = 0;
     std::int32_t documentTicketFromPart = 0;
     std::int32_t pageTicketFromPart = 0;
+    // The numbers of the next ticket part's name; a new job (Initialize) starts them again.
+    std::uint32_t partsUpdated = 0;
+    std::uint32_t ticketsWritten = 0;
 };

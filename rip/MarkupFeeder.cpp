@@ -1,11 +1,11 @@
 #include "rip/MarkupFeeder.h"
 
-#include <cstdio>
-
 #include "framework/PartMarkup.h"
 #include "platform/com/XDException.h"
+#include "platform/messages/FilterMessages.h"
 #include "rip/EightBitText.h"
 #include "rip/ResourceCallbacks.h"
+#include "rip/RipFilter.h"
 
 namespace {
 
@@ -71,12 +71,15 @@ HRESULT CMarkupFeeder::startDocument()
 {
     if (!pageSetup)
         return S_OK;
-    xpsFeed.XpsSetConvResAPI(feedHandle, page.Get(), GetXPSFontData, GetXPSICCData, GetXPSImageData, nullptr,
-                             nullptr);
+    // A converter that refuses the page's resources or values cannot draw the page.
+    if (!xpsFeed.XpsSetConvResAPI(feedHandle, page.Get(), GetXPSFontData, GetXPSICCData, GetXPSImageData, nullptr,
+                                  nullptr))
+        return E_FAIL;
     const PageDeviceRecord& d = device;
-    xpsFeed.XpsSetPageDevice(feedHandle, 1, 1, d.width, d.height, 0, 0, d.width, d.height, d.resolutionX,
-                             d.resolutionY, d.rotationCode, 0, 4, 100, d.height, d.height, d.planeCode,
-                             d.outputPlanes, d.outputBitsPixel);
+    if (!xpsFeed.XpsSetPageDevice(feedHandle, 1, 1, d.width, d.height, 0, 0, d.width, d.height, d.resolutionX,
+                                  d.resolutionY, d.rotationCode, 0, 4, 100, d.height, d.height, d.planeCode,
+                                  d.outputPlanes, d.outputBitsPixel))
+        return E_FAIL;
     return S_OK;
 }
 
@@ -135,9 +138,10 @@ HRESULT CMarkupFeeder::endElement(std::string_view, std::string_view, std::strin
         if (dictionaryPending && qName == kResourceDictionary) {
             // A dictionary that cannot be fed leaves the page without its resources but does not
             // end the job; the converter decides what the page looks like without them.
-            if (const HRESULT hr = FeedRemoteDictionary(); FAILED(hr))
-                std::fprintf(stderr, "ripfilter: resource dictionary %s not fed: %s\n", dictionarySource.c_str(),
-                             FormatHresult(hr).c_str());
+            std::string reason;
+            if (const HRESULT hr = FeedRemoteDictionary(&reason); FAILED(hr))
+                ReportFilterWarning(kRipFilterName, "resource dictionary " + dictionarySource + " not fed: " +
+                                                        (reason.empty() ? FormatHresult(hr) : reason));
             dictionaryPending = false;
         }
         elementOpen = false;
@@ -153,7 +157,7 @@ bool CMarkupFeeder::JobCancelled() const
     return SUCCEEDED(GetJobW(printer, jobId, &job)) && (job.status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
 }
 
-HRESULT CMarkupFeeder::FeedRemoteDictionary()
+HRESULT CMarkupFeeder::FeedRemoteDictionary(std::string* reason)
 {
     if (dictionarySource.empty())
         return E_INVALIDARG;
@@ -169,9 +173,5 @@ HRESULT CMarkupFeeder::FeedRemoteDictionary()
         return hr;
     ComPtr<CMarkupFeeder> feeder;
     feeder.Attach(new CMarkupFeeder(page.Get(), PageDeviceRecord{}, controlHandle, feedHandle, false, {}, 0));
-    std::string reason;
-    hr = feeder->Feed(dictionary.Get(), &reason);
-    if (FAILED(hr) && !reason.empty())
-        std::fprintf(stderr, "ripfilter: %s\n", reason.c_str());
-    return hr;
+    return feeder->Feed(dictionary.Get(), reason);
 }

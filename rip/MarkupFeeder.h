@@ -35,7 +35,8 @@ private:
     ~CMarkupFeeder() override;
 
     bool JobCancelled() const;
-    HRESULT FeedRemoteDictionary();
+    // Feeds the dictionary named by the last Source; *reason says why it could not be fed.
+    HRESULT FeedRemoteDictionary(std::string* reason);
 
     ComPtr<IFixedPage> page;
     XpsFeedLibrary xpsFeed;

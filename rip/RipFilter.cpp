@@ -1,10 +1,9 @@
 #include "rip/RipFilter.h"
 
-#include <cstdio>
-
 #include "framework/TraceControl.h"
 #include "platform/com/XDException.h"
 #include "platform/com/Apartment.h"
+#include "platform/messages/FilterMessages.h"
 #include "platform/printticket/PrintTicketProvider.h"
 #include "platform/spooler/Spooler.h"
 
@@ -112,14 +111,24 @@ HRESULT CRipFilter::OnXpsUnknown(IUnknown* part) { return part ? S_OK : E_POINTE
 
 HRESULT CRipFilter::OnEndOfParts()
 {
-    if (conversionHandle)
-        prnCore.PrnCtrlXPS2SPDLClose(std::exchange(conversionHandle, nullptr));
+    // Both closes are made whatever the first answered, so that the converter lets go of the job;
+    // the first refusal names the cause.
+    const char* refused = nullptr;
+    if (conversionHandle && !prnCore.PrnCtrlXPS2SPDLClose(std::exchange(conversionHandle, nullptr)))
+        refused = "PrnCtrlXPS2SPDLClose";
     feedHandle = nullptr;
-    if (controlHandle)
-        prnCore.PrnCtrlClose(std::exchange(controlHandle, nullptr));
-    if (FAILED(writeFailure))
-        failureReason = "the device data could not be written";
-    return writeFailure;
+    if (controlHandle && !prnCore.PrnCtrlClose(std::exchange(controlHandle, nullptr)) && !refused)
+        refused = "PrnCtrlClose";
+    // Every page was written when its conversion ended, so what failed here belongs to the close.
+    if (FAILED(writeFailure)) {
+        failureReason = "the device data the converter delivered while closing the job could not be written";
+        return writeFailure;
+    }
+    if (refused) {
+        failureReason = std::string("the converter could not close the job (") + refused + ")";
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 HRESULT CRipFilter::ConnectReaderWriter()
@@ -205,7 +214,7 @@ std::string CRipFilter::JobDocumentName()
 
 void CRipFilter::ReportFailure(HRESULT hr, const std::string& reason)
 {
-    std::fprintf(stderr, "ripfilter: %s (%s)\n", reason.c_str(), FormatHresult(hr).c_str());
+    ReportFilterFailure(kRipFilterName, reason + " (" + FormatHresult(hr) + ")");
     TraceEvent(kTraceFlagError, "%s (%s)", reason.c_str(), FormatHresult(hr).c_str());
     RequestShutdown(hr);
 }

@@ -13,6 +13,9 @@
 
 class CXmlDocument;
 
+// The name the RIP filter's messages carry.
+inline constexpr char kRipFilterName[] = "ripfilter";
+
 class CRipFilter final : public CFilterBase, private CPartDispatcher {
 public:
     // Loads PRNCORE from the driver directory.
@@ -49,15 +52,16 @@ protected:
 private:
     void ReportProgress(EXpsJobConsumption update);
     HRESULT ConvertPage(IFixedPage* page);
-    // PTConvertPrintTicketToDevMode on ticket; *devMode is released with PTReleaseMemory.
-    HRESULT ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size);
+    // PTConvertPrintTicketToDevMode on ticket; *devMode is released with PTReleaseMemory. On failure
+    // *message holds the provider's reason (may be empty).
+    HRESULT ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size, std::string* message);
     // Builds the page values from the page's ticket and the output properties.
     HRESULT ReadPageDevice(CXmlDocument* ticket, struct PageDeviceRecord* device);
     void ReadOutputProperties();
     std::string EncoderPath();
     std::string JobDocumentName();
     void WriteDeviceData(std::span<const std::uint8_t> bytes);
-    // Tells the user why the job ends (standard error) and the pipeline (RequestShutdown).
+    // Tells the user why the job ends (the host's messages) and the pipeline (RequestShutdown).
     void ReportFailure(HRESULT hr, const std::string& reason);
 
     ComPtr<IPrintWriteStream> writer;

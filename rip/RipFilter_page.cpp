@@ -17,6 +17,18 @@ struct DevModeRelease {
 // Landscape (0) and ReverseLandscape (2) turn by LandscapeRotation.
 bool IsLandscape(std::int32_t orientation) { return orientation == 0 || orientation == 2; }
 
+// Why the page's own ticket could not be taken, naming the ticket part: the store answers E_FAIL
+// for a ticket that does not parse and the provider's code for one it refused.
+std::string PageTicketFault(IFixedPage* page, HRESULT hr)
+{
+    std::string ticketName;
+    ComPtr<IPartPrintTicket> ticketPart;
+    if (SUCCEEDED(page->GetPrintTicket(ticketPart.Put())) && ticketPart && SUCCEEDED(ticketPart->GetUri(&ticketName)) &&
+        !ticketName.empty())
+        ticketName = " " + ticketName;
+    return "its print ticket" + ticketName + (hr == E_FAIL ? " does not parse" : " could not be merged");
+}
+
 } // namespace
 
 HRESULT CRipFilter::OnFixedPage(IFixedPage* page)
@@ -34,24 +46,32 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
         pageName = "page " + std::to_string(pagesInJob);
 
     HRESULT hr = ticketStore.UpdatePageTicket(page);
+    if (FAILED(hr) && hr != ResultNotFound) {
+        failureReason = pageName + ": " + PageTicketFault(page, hr);
+        return hr;
+    }
     CXmlDocument* ticket = nullptr;
-    if (SUCCEEDED(hr) || hr == ResultNotFound)
-        hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
+    hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
     std::unique_ptr<DEVMODE, DevModeRelease> devMode;
     std::uint32_t devModeSize = 0;
+    std::string providerMessage;
     if (SUCCEEDED(hr)) {
         DEVMODE* made = nullptr;
-        hr = ConvertTicketToDevMode(ticket, &made, &devModeSize);
+        hr = ConvertTicketToDevMode(ticket, &made, &devModeSize, &providerMessage);
         devMode.reset(made);
     }
     if (hr == ResultNotFound)
         return S_FALSE;  // no ticket for the page: it is skipped and the job goes on
     if (FAILED(hr)) {
-        failureReason = pageName + ": its print ticket could not be turned into a device mode";
+        failureReason = pageName + ": its print ticket could not be turned into a device mode" +
+                        (providerMessage.empty() ? "" : ": " + providerMessage);
         return hr;
     }
 
-    prnCore.DevModeSet(devMode.get(), devModeSize, controlHandle);
+    if (!prnCore.DevModeSet(devMode.get(), devModeSize, controlHandle)) {
+        failureReason = pageName + ": the converter refused the page's device mode (DevModeSet)";
+        return E_FAIL;
+    }
     PageDeviceRecord device;
     hr = ReadPageDevice(ticket, &device);
     if (FAILED(hr)) {
@@ -72,9 +92,10 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
     return hr;
 }
 
-HRESULT CRipFilter::ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size)
+HRESULT CRipFilter::ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size,
+                                           std::string* message)
 {
-    if (!ticket || !devMode || !size)
+    if (!ticket || !devMode || !size || !message)
         return E_POINTER;
     HPTPROVIDER provider = ticketStore.Provider();
     if (!provider)
@@ -83,9 +104,12 @@ HRESULT CRipFilter::ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMo
     HRESULT hr = ticket->GetStream(stream.Put());
     if (FAILED(hr))
         return hr;
-    CBstr message;
-    return PTConvertPrintTicketToDevMode(provider, stream.Get(), kUserDefaultDevmode, kPTJobScope, size,
-                                         devMode, message.Put());
+    CBstr providerMessage;
+    hr = PTConvertPrintTicketToDevMode(provider, stream.Get(), kUserDefaultDevmode, kPTJobScope, size, devMode,
+                                       providerMessage.Put());
+    if (FAILED(hr))
+        *message = providerMessage.Utf8();
+    return hr;
 }
 
 HRESULT CRipFilter::ReadPageDevice(CXmlDocument* ticket, PageDeviceRecord* device)

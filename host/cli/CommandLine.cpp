@@ -127,7 +127,7 @@ Options of print:
                           (default: the one installed with xpschain)
   --pipeline FILE         the pipeline configuration (default: the built-in five filters)
   --plugin-dir DIR        where the filter plug-ins are (default: those installed with xpschain)
-  -q, --quiet             no progress and no summary
+  -q, --quiet             no progress, no summary and no warnings
 
 Exit status: 0 when the job went through, 1 when it failed, 2 for a usage error,
 128+N when signal N interrupted it.

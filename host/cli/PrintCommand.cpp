@@ -162,6 +162,11 @@ int RunPrintCommand(const PrintOptions& options)
     request.jobId = description.jobId;
     request.printerName = description.printerName;
     request.properties = properties.Get();
+    // A warning does not end the job: --quiet silences it. A failure names the cause in the last line.
+    if (!options.quiet)
+        request.warning = [&job](const std::string& line) {
+            std::fprintf(stderr, "xpschain: %s: warning: %s\n", job.c_str(), OneLine(line).c_str());
+        };
 
     CPipelineRunner runner;
     CSignalWatcher watcher;
@@ -188,9 +193,14 @@ int RunPrintCommand(const PrintOptions& options)
 
     if (outcome.status != JobStatus::kDone) {
         output.Discard();
-        if (outcome.status == JobStatus::kInterrupted)
-            return fail(outcome.message, 128 + outcome.signal);
-        return fail(outcome.message, kExitFailed);
+        const int status = fail(outcome.message, outcome.status == JobStatus::kInterrupted ? 128 + outcome.signal : kExitFailed);
+        // A filter stuck in plug-in code would find the objects it uses destroyed by an orderly
+        // exit: the process ends here, its output already gone.
+        if (outcome.filterLeftRunning) {
+            std::fflush(stderr);
+            _exit(status);
+        }
+        return status;
     }
     if (!output.Commit(&error))
         return fail(error, kExitFailed);

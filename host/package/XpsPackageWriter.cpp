@@ -61,6 +61,18 @@ std::string TypeByExtension(const std::string& extension)
     return std::string(found == types.end() ? kTypeOctetStream : found->second);
 }
 
+// The part's own print ticket, null when it has none. One that is there but cannot be had fails
+// the package: writing the part without it would drop its settings unnoticed.
+template <class Part>
+ComPtr<IPartPrintTicket> PrintTicketOf(Part* part)
+{
+    ComPtr<IPartPrintTicket> ticket;
+    const HRESULT hr = part->GetPrintTicket(ticket.Put());
+    if (hr != ResultNotFound)
+        ThrowIfFailed(hr);
+    return ticket;
+}
+
 // The part's name; E_INVALIDARG for a part that is not one.
 std::string UriOf(IUnknown* part)
 {
@@ -142,8 +154,10 @@ void CXpsPackageWriter::WriteContent(const std::string& name, IPartBase* part, c
         Fail(hr, name, "was sent before the stream filling it was closed");
     if (FAILED(hr))
         Fail(hr, name, "its content cannot be read");
+    // The compression a part asks for is a wish: a part that cannot say is compressed as usual.
     EXpsCompressionOptions compression = Compression_Normal;
-    part->GetPartCompression(&compression);
+    if (FAILED(part->GetPartCompression(&compression)))
+        compression = Compression_Normal;
     if (FAILED(hr = zip_.BeginEntry(std::string_view(name).substr(1), compression != Compression_NotCompressed)))
         Fail(hr, name, "cannot be written: " + zip_.SystemError());
     std::uint64_t offset = 0;
@@ -330,12 +344,13 @@ HRESULT CXpsPackageWriter::SendFixedDocumentSequence(IFixedDocumentSequence* seq
         return E_POINTER;
     return Guarded("writing the FixedDocumentSequence", [&] {
         if (sequence_.empty()) {
+            // A sequence that cannot say its name gets the usual one.
             std::string uri;
-            sequence->GetUri(&uri);
+            if (FAILED(sequence->GetUri(&uri)))
+                uri.clear();
             sequence_ = UniqueName(uri, "/FixedDocumentSequence.fdseq");
         }
-        ComPtr<IPartPrintTicket> ticket;
-        if (SUCCEEDED(sequence->GetPrintTicket(ticket.Put())) && ticket)
+        if (const ComPtr<IPartPrintTicket> ticket = PrintTicketOf(sequence))
             sequenceTicket_ = WriteShared(ticket.Get(), sequence_);
         return S_OK;
     });
@@ -371,12 +386,11 @@ HRESULT CXpsPackageWriter::SendFixedDocument(IFixedDocument* document)
     if (!document)
         return E_POINTER;
     return Guarded("writing a FixedDocument", [&] {
+        // A document that cannot say its name gets the usual one.
         std::string uri;
-        document->GetUri(&uri);
-        ComPtr<IPartPrintTicket> ticket;
-        if (FAILED(document->GetPrintTicket(ticket.Put())))
-            ticket.Reset();
-        StartDocument(uri, ticket.Get());
+        if (FAILED(document->GetUri(&uri)))
+            uri.clear();
+        StartDocument(uri, PrintTicketOf(document).Get());
         return S_OK;
     });
 }
@@ -400,8 +414,7 @@ void CXpsPackageWriter::WritePage(IFixedPage* page)
             resources.push_back(WriteShared(resource.Get(), name));
     }
     std::string ticket;
-    ComPtr<IPartPrintTicket> pageTicket;
-    if (SUCCEEDED(page->GetPrintTicket(pageTicket.Put())) && pageTicket)
+    if (const ComPtr<IPartPrintTicket> pageTicket = PrintTicketOf(page))
         ticket = WriteShared(pageTicket.Get(), name);
     WriteContent(name, page, std::string(kTypePage), std::nullopt);
     std::vector<RelationshipRecord> relationships;

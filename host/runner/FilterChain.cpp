@@ -7,7 +7,25 @@
 #include "host/runner/QueueConsumer.h"
 #include "host/runner/QueueProvider.h"
 
+namespace {
+
+// The filter whose code the thread runs, for the messages the filter sends without saying which
+// filter it is.
+thread_local std::optional<std::size_t> threadFilter;
+
+class CThreadFilterScope {
+public:
+    explicit CThreadFilterScope(std::size_t filter) { threadFilter = filter; }
+    ~CThreadFilterScope() { threadFilter.reset(); }
+    CThreadFilterScope(const CThreadFilterScope&) = delete;
+    CThreadFilterScope& operator=(const CThreadFilterScope&) = delete;
+};
+
+} // namespace
+
 CFilterChain::CFilterChain(std::shared_ptr<CJobMonitor> monitor) : monitor_(std::move(monitor)) {}
+
+std::optional<std::size_t> CFilterChain::FilterOfThisThread() { return threadFilter; }
 
 CFilterChain::~CFilterChain()
 {
@@ -64,6 +82,7 @@ bool CFilterChain::Load(const JobRequest& request, std::string* error)
         ComPtr<IUnknown> writer = i + 1 == count ? lastWriter : ComPtr<IUnknown>(CQueueConsumer::Create(links_[i]).Get());
         const auto communicator = CInterFilterCommunicator::Create(inputs_[i].Get(), writer.Get());
         const auto control = CManagerControl::Create(monitor_, i);
+        const CThreadFilterScope scope(i);
         const HRESULT hr = filters_[i]->InitializeFilter(communicator.Get(), request.properties, control.Get());
         if (FAILED(hr)) {
             *error = entries_[i].name + " could not be initialised: " + FormatHresult(hr);
@@ -78,6 +97,7 @@ bool CFilterChain::Start(std::string* error)
     try {
         for (std::size_t i = 0; i < filters_.size(); ++i) {
             threads_.emplace_back([this, i] {
+                const CThreadFilterScope scope(i);
                 const HRESULT hr = filters_[i]->StartOperation();
                 monitor_->FilterReturned(i, hr);
             });
@@ -104,6 +124,26 @@ void CFilterChain::Join()
             thread.join();
     }
     threads_.clear();
+}
+
+bool CFilterChain::JoinWithin(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    JobEvents events = monitor_->Snapshot();
+    for (;;) {
+        bool running = false;
+        for (std::size_t i = 0; i < threads_.size() && i < events.filters.size(); ++i)
+            running = running || !events.filters[i].returned;
+        if (!running)
+            break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        events = monitor_->WaitForChange(events.changes,
+                                         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    }
+    Join();
+    return true;
 }
 
 PackageError CFilterChain::ReaderError() const { return package_ ? LastPackageError(package_.Get()) : PackageError{}; }

@@ -2,7 +2,9 @@
 // The objects of one running job: the plug-ins and their filters, the package reader, the links
 // between the filters and the final writer, and the filters' threads. Destroyed in the order that
 // keeps every library loaded until the last object it made is gone.
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,12 @@ public:
     // Shuts every filter down and aborts the links, so that no thread stays blocked.
     void Stop();
     void Join();
+    // Joins the filters' threads once every one has returned; false, joining none, when some
+    // filter still runs after limit.
+    bool JoinWithin(std::chrono::milliseconds limit);
+    // The filter whose code runs on the calling thread: its StartOperation thread, or the runner's
+    // while it initialises the filter. None on other threads.
+    static std::optional<std::size_t> FilterOfThisThread();
 
     std::size_t Size() const { return entries_.size(); }
     const std::string& NameOf(std::size_t filter) const { return entries_[filter].name; }

@@ -44,6 +44,18 @@ void CJobMonitor::FilterReturned(std::size_t filter, HRESULT result)
     changed_.notify_all();
 }
 
+void CJobMonitor::FilterFailed(std::size_t filter, const std::string& text)
+{
+    std::lock_guard guard(lock_);
+    if (filter >= events_.filters.size())
+        return;
+    FilterState& state = events_.filters[filter];
+    if (state.failure.empty())
+        state.failure = text;
+    ++events_.changes;
+    changed_.notify_all();
+}
+
 void CJobMonitor::Interrupt(int signal)
 {
     std::lock_guard guard(lock_);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/com/Hresult.h"
@@ -17,6 +18,7 @@ struct FilterState {
     bool returned = false;          // StartOperation came back
     HRESULT startResult = S_OK;     // what StartOperation returned
     std::optional<HRESULT> shutdownReason;  // the first RequestShutdown of this filter
+    std::string failure;            // the first failure the filter told in words; empty when none
 };
 
 struct ShutdownRequest {
@@ -40,6 +42,8 @@ public:
     void ShutdownRequested(std::size_t filter, HRESULT reason);
     void FilterFinished(std::size_t filter);
     void FilterReturned(std::size_t filter, HRESULT result);
+    // The filter's own words for why it fails; the first one counts.
+    void FilterFailed(std::size_t filter, const std::string& text);
     // The user interrupted the job (SIGINT, SIGTERM); the first signal counts.
     void Interrupt(int signal);
 

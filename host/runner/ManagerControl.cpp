@@ -1,5 +1,7 @@
 #include "host/runner/ManagerControl.h"
 
+#include "platform/com/XDException.h"
+
 ComPtr<IPrintPipelineManagerControl> CManagerControl::Create(std::shared_ptr<CJobMonitor> monitor, std::size_t filter)
 {
     ComPtr<IPrintPipelineManagerControl> control;
@@ -7,14 +9,19 @@ ComPtr<IPrintPipelineManagerControl> CManagerControl::Create(std::shared_ptr<CJo
     return control;
 }
 
+// The monitor locks, which may raise; nothing raised may reach the filter.
 HRESULT CManagerControl::RequestShutdown(HRESULT reason, IUnknown*)
 {
-    monitor_->ShutdownRequested(filter_, reason);
-    return S_OK;
+    return GuardResult([&] {
+        monitor_->ShutdownRequested(filter_, reason);
+        return S_OK;
+    });
 }
 
 HRESULT CManagerControl::FilterFinished()
 {
-    monitor_->FilterFinished(filter_);
-    return S_OK;
+    return GuardResult([&] {
+        monitor_->FilterFinished(filter_);
+        return S_OK;
+    });
 }

@@ -1,5 +1,7 @@
 #include "host/runner/PropertyBag.h"
 
+#include "platform/com/XDException.h"
+
 
 ComPtr<CPropertyBag> CPropertyBag::Create()
 {
@@ -14,6 +16,11 @@ HRESULT CPropertyBag::AddProperty(const char* name, const VARIANT* value)
 {
     if (!name || !value)
         return E_POINTER;
+    return GuardResult([&] { return Add(name, value); });
+}
+
+HRESULT CPropertyBag::Add(const char* name, const VARIANT* value)
+{
     auto copy = std::make_unique<CVariant>();
     const HRESULT hr = VariantCopy(copy.get(), value);
     if (FAILED(hr))
@@ -32,11 +39,13 @@ HRESULT CPropertyBag::GetProperty(const char* name, VARIANT* value)
 {
     if (!name || !value)
         return E_POINTER;
-    std::lock_guard guard(lock_);
-    const auto it = values_.find(name);
-    if (it == values_.end())
-        return ResultNotFound;
-    return VariantCopy(value, it->second.get());
+    return GuardResult([&] {
+        std::lock_guard guard(lock_);
+        const auto it = values_.find(name);
+        if (it == values_.end())
+            return ResultNotFound;
+        return VariantCopy(value, it->second.get());
+    });
 }
 
 BOOL CPropertyBag::DeleteProperty(const char* name)
@@ -44,11 +53,14 @@ BOOL CPropertyBag::DeleteProperty(const char* name)
     if (!name)
         return 0;
     std::unique_ptr<CVariant> removed;
-    std::lock_guard guard(lock_);
-    const auto it = values_.find(name);
-    if (it == values_.end())
-        return 0;
-    removed = std::move(it->second);
-    values_.erase(it);
-    return 1;
+    const HRESULT hr = GuardResult([&] {
+        std::lock_guard guard(lock_);
+        const auto it = values_.find(name);
+        if (it == values_.end())
+            return S_FALSE;
+        removed = std::move(it->second);
+        values_.erase(it);
+        return S_OK;
+    });
+    return hr == S_OK ? 1 : 0;
 }

@@ -25,6 +25,8 @@ public:
 private:
     CPropertyBag() = default;
     ~CPropertyBag() override;
+    // AddProperty's work; may raise.
+    HRESULT Add(const char* name, const VARIANT* value);
 
     std::mutex lock_;
     std::map<std::string, std::unique_ptr<CVariant>> values_;

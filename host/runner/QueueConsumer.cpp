@@ -1,6 +1,7 @@
 #include "host/runner/QueueConsumer.h"
 
 #include "host/package/PartFactory.h"
+#include "platform/com/XDException.h"
 
 ComPtr<IXpsDocumentConsumer> CQueueConsumer::Create(std::shared_ptr<CPartQueue> queue)
 {
@@ -9,12 +10,21 @@ ComPtr<IXpsDocumentConsumer> CQueueConsumer::Create(std::shared_ptr<CPartQueue> 
     return consumer;
 }
 
-HRESULT CQueueConsumer::SendXpsUnknown(IUnknown* part) { return queue_->Push(part); }
-HRESULT CQueueConsumer::SendXpsDocument(IXpsDocument* document) { return queue_->Push(document); }
-HRESULT CQueueConsumer::SendFixedDocumentSequence(IFixedDocumentSequence* sequence) { return queue_->Push(sequence); }
-HRESULT CQueueConsumer::SendFixedDocument(IFixedDocument* document) { return queue_->Push(document); }
-HRESULT CQueueConsumer::SendFixedPage(IFixedPage* page) { return queue_->Push(page); }
-HRESULT CQueueConsumer::CloseSender() { return queue_->Close(); }
+// The queue allocates and locks, either of which may raise; nothing raised may reach the filter.
+HRESULT CQueueConsumer::Push(IUnknown* part)
+{
+    return GuardResult([&] { return queue_->Push(part); });
+}
+
+HRESULT CQueueConsumer::SendXpsUnknown(IUnknown* part) { return Push(part); }
+HRESULT CQueueConsumer::SendXpsDocument(IXpsDocument* document) { return Push(document); }
+HRESULT CQueueConsumer::SendFixedDocumentSequence(IFixedDocumentSequence* sequence) { return Push(sequence); }
+HRESULT CQueueConsumer::SendFixedDocument(IFixedDocument* document) { return Push(document); }
+HRESULT CQueueConsumer::SendFixedPage(IFixedPage* page) { return Push(page); }
+HRESULT CQueueConsumer::CloseSender()
+{
+    return GuardResult([&] { return queue_->Close(); });
+}
 
 HRESULT CQueueConsumer::GetNewEmptyPart(const char* uri, REFIID iid, void** part, IPrintWriteStream** stream)
 {

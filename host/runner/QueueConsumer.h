@@ -23,6 +23,8 @@ public:
     HRESULT GetNewEmptyPart(const char* uri, REFIID iid, void** part, IPrintWriteStream** stream) override;
 
 private:
+    HRESULT Push(IUnknown* part);
+
     explicit CQueueConsumer(std::shared_ptr<CPartQueue> queue) : queue_(std::move(queue)) {}
 
     std::shared_ptr<CPartQueue> queue_;

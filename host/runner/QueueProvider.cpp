@@ -1,5 +1,7 @@
 #include "host/runner/QueueProvider.h"
 
+#include "platform/com/XDException.h"
+
 ComPtr<IXpsDocumentProvider> CQueueProvider::Create(std::shared_ptr<CPartQueue> queue)
 {
     ComPtr<IXpsDocumentProvider> provider;
@@ -7,4 +9,7 @@ ComPtr<IXpsDocumentProvider> CQueueProvider::Create(std::shared_ptr<CPartQueue> 
     return provider;
 }
 
-HRESULT CQueueProvider::GetXpsPart(IUnknown** part) { return queue_->Pop(part); }
+HRESULT CQueueProvider::GetXpsPart(IUnknown** part)
+{
+    return GuardResult([&] { return queue_->Pop(part); });
+}

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/com/XDException.h"
+
 ComPtr<CTrackedProvider> CTrackedProvider::Create(IXpsDocumentProvider* source)
 {
     ComPtr<CTrackedProvider> provider;
@@ -14,22 +16,35 @@ HRESULT CTrackedProvider::GetXpsPart(IUnknown** part)
     const HRESULT hr = source_->GetXpsPart(part);
     if (FAILED(hr) || !part)
         return hr;
-    if (!*part) {
+    const HRESULT noted = GuardResult([&] {
+        Note(*part);
+        return S_OK;
+    });
+    if (FAILED(noted) && *part) {
+        // The part goes back unseen with the failure, rather than leave the account behind it.
+        (*part)->Release();
+        *part = nullptr;
+    }
+    return FAILED(noted) ? noted : hr;
+}
+
+void CTrackedProvider::Note(IUnknown* part)
+{
+    if (!part) {
         std::lock_guard guard(lock_);
         progress_.reachedEnd = true;
-        return hr;
+        return;
     }
-    std::string name = PartName(*part);
+    std::string name = PartName(part);
     ComPtr<IFixedPage> page;
-    const bool isPage = SUCCEEDED(QueryTo(*part, &page));
+    const bool isPage = SUCCEEDED(QueryTo(part, &page));
     ComPtr<IUnknown> previous;
     std::lock_guard guard(lock_);
     progress_.lastPart = std::move(name);
     // The previous part is let go outside the lock (previous is destroyed after guard).
-    previous = std::exchange(lastPart_, ComPtr<IUnknown>(*part));
+    previous = std::exchange(lastPart_, ComPtr<IUnknown>(part));
     if (isPage)
         ++progress_.pages;
-    return hr;
 }
 
 InputProgress CTrackedProvider::Progress()

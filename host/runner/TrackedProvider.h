@@ -20,6 +20,7 @@ class CTrackedProvider final : public CComBase<IXpsDocumentProvider> {
 public:
     static ComPtr<CTrackedProvider> Create(IXpsDocumentProvider* source);
 
+    // The source's part, noted; E_OUTOFMEMORY (and no part) when it cannot be noted.
     HRESULT GetXpsPart(IUnknown** part) override;
 
     // Safe from any thread while the filter runs.
@@ -29,6 +30,8 @@ public:
 
 private:
     explicit CTrackedProvider(IXpsDocumentProvider* source) : source_(source) {}
+    // Notes a part taken (null: the end); may raise.
+    void Note(IUnknown* part);
 
     ComPtr<IXpsDocumentProvider> source_;
     std::mutex lock_;

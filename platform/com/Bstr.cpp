@@ -37,6 +37,8 @@ void AppendUtf8(std::string& out, char32_t c)
 
 BSTR SysAllocStringLen(const OLECHAR* text, std::uint32_t length)
 {
+    if (length > kMaxBstrLength)
+        return nullptr;
     const std::size_t bytes = std::size_t(length) * sizeof(OLECHAR);
     auto* block = static_cast<unsigned char*>(std::malloc(sizeof(Header) + bytes + sizeof(OLECHAR)));
     if (!block)
@@ -55,11 +57,11 @@ BSTR SysAllocStringLen(const OLECHAR* text, std::uint32_t length)
 
 BSTR SysAllocString(const OLECHAR* text)
 {
-    std::uint32_t length = 0;
+    std::size_t length = 0;
     if (text)
         while (text[length])
             ++length;
-    return SysAllocStringLen(text, length);
+    return length > kMaxBstrLength ? nullptr : SysAllocStringLen(text, static_cast<std::uint32_t>(length));
 }
 
 void SysFreeString(BSTR text)
@@ -151,7 +153,7 @@ std::string Utf16ToUtf8(std::u16string_view text)
 BSTR BstrFromUtf8(std::string_view text)
 {
     const std::u16string wide = Utf8ToUtf16(text);
-    return SysAllocStringLen(wide.data(), static_cast<std::uint32_t>(wide.size()));
+    return wide.size() > kMaxBstrLength ? nullptr : SysAllocStringLen(wide.data(), static_cast<std::uint32_t>(wide.size()));
 }
 
 std::string BstrToUtf8(BSTR text)

@@ -8,7 +8,11 @@
 using OLECHAR = char16_t;
 using BSTR = OLECHAR*;
 
-// A null source gives an empty string, not null. Null only when memory runs out.
+// The longest BSTR, in characters: its byte count stays below 2 GiB, as the length prefix holds it.
+inline constexpr std::uint32_t kMaxBstrLength = 0x3FFFFFFF;
+
+// A null source gives an empty string, not null. Null when memory runs out or when the text is
+// longer than kMaxBstrLength: a string is never cut to fit.
 BSTR SysAllocString(const OLECHAR* text);
 BSTR SysAllocStringLen(const OLECHAR* text, std::uint32_t length);
 void SysFreeString(BSTR text);
@@ -19,6 +23,7 @@ std::int64_t SysLiveStringCount();
 // Conversions between UTF-8 and UTF-16; malformed input becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Null as SysAllocStringLen gives it.
 BSTR BstrFromUtf8(std::string_view text);
 std::string BstrToUtf8(BSTR text);
 

@@ -158,10 +158,11 @@ private:
     {
         const auto x = ScoredInteger(ticket_, "PageResolution", "ResolutionX");
         const auto y = ScoredInteger(ticket_, "PageResolution", "ResolutionY");
-        if (!x || !y)
+        if (!x && !y)
             return;
-        dm_.dmPrintQuality = Short(*x);
-        dm_.dmYResolution = Short(*y);
+        // A resolution named by one axis only is square.
+        dm_.dmPrintQuality = Short(x ? *x : *y);
+        dm_.dmYResolution = Short(y ? *y : *x);
         dm_.dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
     }
 

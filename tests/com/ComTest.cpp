@@ -71,6 +71,15 @@ TEST(Bstr, KeepsLengthAndConvertsBothWays)
     EXPECT_EQ(owned.Utf8(), utf8);
 }
 
+// The 32-bit byte count would wrap: such a string is refused, never allocated cut short.
+TEST(Bstr, LengthsBeyondTwoGibibytesAreRefused)
+{
+    const std::int64_t before = SysLiveStringCount();
+    for (const std::uint32_t length : {kMaxBstrLength + 1, 0x80000000u, 0xFFFFFFFFu})
+        EXPECT_EQ(SysAllocStringLen(nullptr, length), nullptr) << length;
+    EXPECT_EQ(SysLiveStringCount(), before);
+}
+
 TEST(Bstr, MalformedTextBecomesReplacementCharacters)
 {
     struct Case {

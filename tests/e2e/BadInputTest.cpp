@@ -191,3 +191,35 @@ TEST(BadInputControlTest, TheSoundPackageGoesThrough)
 }
 
 } // namespace
+
+namespace {
+
+// A page whose remote resource dictionary the RIP filter cannot feed (the part is an image): the
+// page prints without it and the job goes on, with a warning.
+TEST(FilterWarningTest, AWarningIsOneLineAndQuietSilencesIt)
+{
+    CScratchDirectory scratch;
+    ZipEntries entries = MinimalXpsPackage();
+    SetEntry(&entries, kPagePath,
+             R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056" xml:lang="en-US">)"
+             R"(<FixedPage.Resources><ResourceDictionary Source="/Resources/cut.png"/></FixedPage.Resources>)"
+             R"(<Path Data="M 96,96 L 720,96 720,960 96,960 Z" Fill="#FF3060C0"/></FixedPage>)");
+    SetEntry(&entries, "Resources/cut.png", "\x89PNG\r\n\x1a\n");
+    SetEntry(&entries, "Documents/1/Pages/_rels/1.fpage.rels",
+             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="R1" Type="http://schemas.microsoft.com/xps/2005/06/required-resource" Target="/Resources/cut.png"/>)"
+             R"(</Relationships>)");
+    const std::string job = Zip(scratch, entries);
+
+    const ProcessResult run = RunPrint(job, scratch.File("out.prn"));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    const std::string warning = "xpschain: " + job + ": warning: ripfilter: resource dictionary /Resources/cut.png not fed";
+    EXPECT_EQ(0u, run.err.find(warning)) << run.err;
+    EXPECT_EQ(2, std::count(run.err.begin(), run.err.end(), '\n')) << "the warning and the summary: " << run.err;
+
+    const ProcessResult quiet = RunPrint(job, scratch.File("quiet.prn"), {"--quiet"});
+    ASSERT_EQ(0, quiet.exitCode) << quiet.err;
+    EXPECT_EQ("", quiet.err);
+}
+
+} // namespace

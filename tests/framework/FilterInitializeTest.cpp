@@ -58,6 +58,20 @@ TEST(FilterInitialize, ANullObjectIsRefusedAndReportedThroughTheHeldControl)
     EXPECT_EQ(pipeline.managerControl->ShutdownRequests(), std::vector<HRESULT>({E_POINTER}));
 }
 
+// FilterFinished goes out once over the filter's life, whatever the pipeline calls again.
+TEST(FilterInitialize, ASecondInitialisationDoesNotReopenAFinishedFilter)
+{
+    TestPipeline pipeline;
+    auto filter = MakeTestObject<CRecordingFilter>();
+    ASSERT_EQ(pipeline.Initialize(filter.Get()), S_OK);
+    EXPECT_EQ(filter->ShutdownOperation(), S_OK);
+    ASSERT_EQ(pipeline.Initialize(filter.Get()), S_OK);
+    EXPECT_EQ(filter->ShutdownOperation(), S_OK);
+    EXPECT_EQ(filter->StartOperation(), S_OK);
+    filter = nullptr;
+    EXPECT_EQ(pipeline.managerControl->FinishedCount(), 1);
+}
+
 TEST(FilterInitialize, StartingWithoutInitialisationEndsWithoutObjects)
 {
     auto filter = MakeTestObject<CRecordingFilter>();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ TEST_F(PrintTicketStoreTest, NothingIsAvailableBeforeInitialisation)
 {
     CXmlDocument* ticket = nullptr;
     EXPECT_EQ(store.EnsureScopeTickets(TicketScope::Page), ResultNotAvailable);
-    EXPECT_EQ(store.GetScopeTicket(TicketScope::Job, &ticket), E_FAIL);
+    EXPECT_EQ(store.GetScopeTicket(TicketScope::Job, &ticket), ResultNotAvailable);
     EXPECT_EQ(ticket, nullptr);
     EXPECT_EQ(store.UpdateJobTicket(MakeTestObject<CTestFixedDocumentSequence>("/seq.fdseq").Get()), ResultNotAvailable);
     ComPtr<CXmlDocument> delta;
@@ -258,7 +259,7 @@ TEST_F(PrintTicketStoreTest, WriteTicketPartNamesThePartAfterTheTag)
     auto consumer = MakeTestObject<CTestConsumer>();
     ComPtr<IPartPrintTicket> part;
 
-    ASSERT_EQ(CPrintTicketStore::WriteTicketPart(consumer.Get(), Ticket(TicketScope::Job), "LO", part.Put()), S_OK);
+    ASSERT_EQ(store.WriteTicketPart(consumer.Get(), Ticket(TicketScope::Job), "LO", part.Put()), S_OK);
 
     std::string uri;
     ASSERT_EQ(part->GetUri(&uri), S_OK);
@@ -271,6 +272,43 @@ TEST_F(PrintTicketStoreTest, WriteTicketPartNamesThePartAfterTheTag)
     EXPECT_EQ(written->Content(), Text(Ticket(TicketScope::Job)));
 }
 
+// Ticket part names come from the job's own progress, not from a clock or a random sequence:
+// unique within the job, and the same for every run of it.
+TEST(PrintTicketStoreNames, TicketPartNamesAreUniqueInAJobAndTheSameInEveryRun)
+{
+    const auto run = [] {
+        CPrintTicketStore store;
+        EXPECT_EQ(store.Initialize(CTestReadStream::Make(DefaultUserTicket()).Get(), kDefaultPrinterName), S_OK);
+        auto consumer = MakeTestObject<CTestConsumer>();
+        std::vector<std::string> names;
+        const auto write = [&](TicketScope scope) {
+            CXmlDocument* ticket = nullptr;
+            EXPECT_EQ(store.GetScopeTicket(scope, &ticket), S_OK);
+            ComPtr<IPartPrintTicket> part;
+            EXPECT_EQ(store.WriteTicketPart(consumer.Get(), ticket, "LO", part.Put()), S_OK);
+            std::string uri;
+            if (part) {
+                EXPECT_EQ(part->GetUri(&uri), S_OK);
+            }
+            names.push_back(uri);
+        };
+        EXPECT_EQ(store.UpdateJobTicket(MakeTestObject<CTestFixedDocumentSequence>("/seq.fdseq").Get()), S_OK);
+        write(TicketScope::Job);
+        write(TicketScope::Job);
+        EXPECT_EQ(store.UpdateDocumentTicket(MakeTestObject<CTestFixedDocument>("/doc.fdoc").Get()), S_OK);
+        write(TicketScope::Document);
+        for (const char* page : {"/1.fpage", "/2.fpage"}) {
+            EXPECT_EQ(store.UpdatePageTicket(MakeTestObject<CTestFixedPage>(page, "<FixedPage/>").Get()), S_OK);
+            write(TicketScope::Page);
+        }
+        return names;
+    };
+    const std::vector<std::string> first = run();
+    EXPECT_EQ(first, (std::vector<std::string>{"/PT_LO_1_0.xml", "/PT_LO_1_1.xml", "/PT_LO_2_0.xml", "/PT_LO_3_0.xml",
+                                               "/PT_LO_4_0.xml"}));
+    EXPECT_EQ(run(), first);
+}
+
 TEST_F(PrintTicketStoreTest, WriteTicketPartHandsOutNoHalfWrittenPart)
 {
     Open(DefaultUserTicket());
@@ -278,13 +316,13 @@ TEST_F(PrintTicketStoreTest, WriteTicketPartHandsOutNoHalfWrittenPart)
     consumer->newPartWritesFailAfter = 10;
     ComPtr<IPartPrintTicket> part;
 
-    EXPECT_EQ(CPrintTicketStore::WriteTicketPart(consumer.Get(), Ticket(TicketScope::Job), "SC", part.Put()), E_FAIL);
+    EXPECT_EQ(store.WriteTicketPart(consumer.Get(), Ticket(TicketScope::Job), "SC", part.Put()), E_FAIL);
 
     EXPECT_FALSE(part);
     ASSERT_EQ(consumer->records.size(), 1u);
     EXPECT_TRUE(static_cast<CTestPrintTicketPart*>(static_cast<IPartPrintTicket*>(consumer->records[0].part.Get()))->Closed());
-    EXPECT_EQ(CPrintTicketStore::WriteTicketPart(nullptr, Ticket(TicketScope::Job), "SC", part.Put()), ResultNotAvailable);
-    EXPECT_EQ(CPrintTicketStore::WriteTicketPart(consumer.Get(), nullptr, "SC", part.Put()), E_POINTER);
+    EXPECT_EQ(store.WriteTicketPart(nullptr, Ticket(TicketScope::Job), "SC", part.Put()), ResultNotAvailable);
+    EXPECT_EQ(store.WriteTicketPart(consumer.Get(), nullptr, "SC", part.Put()), E_POINTER);
 }
 
 TEST(PrintTicketStoreInTheLoop, TheDefaultHooksKeepTheJobAndDocumentTickets)

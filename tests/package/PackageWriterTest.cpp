@@ -275,6 +275,31 @@ TEST_F(PackageWriterTest, AFailingContentStreamFailsThePageAndTheJob)
     EXPECT_EQ(writer_->CloseSender(), E_ACCESSDENIED);
 }
 
+// A sequence whose ticket is there but cannot be read.
+class CUnreadableTicketSequence final : public CComBase<IFixedDocumentSequence> {
+public:
+    HRESULT GetUri(std::string* uri) override
+    {
+        *uri = "/FixedDocumentSequence.fdseq";
+        return S_OK;
+    }
+    HRESULT GetPrintTicket(IPartPrintTicket** ticket) override
+    {
+        *ticket = nullptr;
+        return E_ACCESSDENIED;
+    }
+    HRESULT SetPrintTicket(IPartPrintTicket*) override { return E_NOTIMPL; }
+};
+
+// Writing the sequence without its ticket would drop the job's settings unnoticed.
+TEST_F(PackageWriterTest, ATicketThatCannotBeReadFailsThePackage)
+{
+    ComPtr<IFixedDocumentSequence> sequence;
+    sequence.Attach(new CUnreadableTicketSequence);
+    EXPECT_EQ(writer_->SendFixedDocumentSequence(sequence.Get()), E_ACCESSDENIED);
+    EXPECT_EQ(writer_->CloseSender(), E_ACCESSDENIED);
+}
+
 TEST(PackageWriterOutput, IsTheSameBytesEveryRun)
 {
     ScratchDir dir;

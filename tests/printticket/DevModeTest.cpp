@@ -128,6 +128,30 @@ TEST(DevMode, ResolutionIsPassedAsAskedForTheRipToClamp)
     EXPECT_EQ(dm.dmYResolution, 1200);
 }
 
+// A resolution named by one axis is square: the other field takes the same value.
+TEST(DevMode, ResolutionOfOneAxisFillsBoth)
+{
+    ASSERT_EQ(PTRegisterPrinterDescriptionXml(R"(<PrinterDescription
+        xmlns="http://schemas.xpschain.org/printing/2026/printer-description"
+        xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords"
+        xmlns:xc="http://schemas.xpschain.org/printing/2026/keywords" name="One Axis Printer" version="1">
+      <Feature name="psk:PageResolution">
+        <Option name="xc:Across300" default="true"><ScoredProperty name="psk:ResolutionX" integer="300"/></Option>
+        <Option name="xc:Down1200"><ScoredProperty name="psk:ResolutionY" integer="1200"/></Option>
+      </Feature></PrinterDescription>)", nullptr, nullptr), S_OK);
+    struct Case {
+        const char* option;
+        int dpi;
+    } const cases[] = {{"Across300", 300}, {"Down1200", 1200}};
+    for (const Case& c : cases) {
+        const DEVMODE dm = PublicPart(Convert("One Axis Printer", Ticket(std::string(R"(
+            <psf:Feature name="psk:PageResolution"><psf:Option name="xc:)") + c.option + R"("/></psf:Feature>)")));
+        EXPECT_EQ(dm.dmPrintQuality, c.dpi) << c.option;
+        EXPECT_EQ(dm.dmYResolution, c.dpi) << c.option;
+        EXPECT_EQ(dm.dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION), DM_PRINTQUALITY | DM_YRESOLUTION) << c.option;
+    }
+}
+
 TEST(DevMode, PrivateBinIsAUserBinCode)
 {
     const DEVMODE dm = PublicPart(Convert(kDefaultPrinterName, Ticket(R"(

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/module/Module.h"
 #include "platform/printticket/PrintTicketProvider.h"
 #include "platform/spooler/Spooler.h"
 #include "rip/PageDeviceCodes.h"
@@ -288,6 +289,38 @@ TEST(RipFilter, FailedDeviceWriteEndsTheJob)
     EXPECT_EQ(job.Shutdowns()[0], E_FAIL);
 }
 
+// Each message names the cause and the part at fault.
+TEST(RipFilter, FailuresNameTheirCause)
+{
+    {
+        RipJob job({Page(1), Page(2, kPageMarkup, "<psf:PrintTicket")});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(job.Run(), S_OK);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("/Documents/1/Pages/2.fpage: its print ticket /Documents/1/Metadata/Page2_PT.xml does not parse"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(job.Shutdowns().size(), 1u);
+    }
+    // Device data that cannot be written while the converter closes the job belongs to the close,
+    // not to the last page, which was written whole.
+    RipJob whole({Page(1), Page(2)});
+    ASSERT_EQ(whole.Run(), S_OK);
+    const std::size_t close = whole.device->bytes.find("\"PrnCtrlXPS2SPDLClose\"");
+    ASSERT_NE(close, std::string::npos);
+    RipJob job({Page(1), Page(2)});
+    auto stream = MakeTestObject<CTestWriteStream>(job.device);
+    stream->failAfter = whole.device->bytes.rfind('\n', close) + 1;
+    job.pipeline->communicator->writer = static_cast<IUnknown*>(stream.Get());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(job.Run(), S_OK);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("while closing the job"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Pages/2.fpage"), std::string::npos) << message;
+    EXPECT_EQ(job.CallsNamed("XpsSetPageDevice").size(), 2u);
+    ASSERT_EQ(job.Shutdowns().size(), 1u);
+}
+
 TEST(RipFilter, OtherPartsProduceNoOutput)
 {
     RipJob job({AsPart(MakeTestObject<CTestImagePart>("/Resources/a.png", "png").Get())});
@@ -342,6 +375,40 @@ TEST_F(BrokenDriver, PrnCoreWithoutItsEntryPointsEndsTheJobNamingTheLibrary)
     ASSERT_EQ(job.Shutdowns().size(), 1u);
     EXPECT_EQ(job.Shutdowns()[0], HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND));
     EXPECT_NE(message.find("libprncore.so lacks the entry point PrnCtrlOpen"), std::string::npos) << message;
+}
+
+// A converter that refuses a call ends the job, and the message names the call; a refused close
+// is the close's fault, not the last page's, and the other close is still made.
+TEST_F(BrokenDriver, ARefusedConverterCallEndsTheJobNamingIt)
+{
+    std::filesystem::create_symlink(REFUSING_PRNCORE, directory / "3" / "libprncore.so");
+    std::filesystem::create_symlink(std::filesystem::path(XPSCHAIN_DRIVER_DIR) / "3" / "libxpsfeed.so",
+                                    directory / "3" / "libxpsfeed.so");
+    const HMODULE refusing = LoadLibraryW(REFUSING_PRNCORE);
+    ASSERT_TRUE(refusing);
+    const auto refuse = reinterpret_cast<void (*)(const char*)>(GetProcAddress(refusing, "RefusePrnCoreCall"));
+    ASSERT_TRUE(refuse);
+    struct Case {
+        const char* call;
+        const char* message;
+        std::size_t closes;  // PrnCtrlClose calls made
+    } const cases[] = {
+        {"DevModeSet", "ripfilter: /Documents/1/Pages/1.fpage: the converter refused the page's device mode (DevModeSet)", 0},
+        {"PrnCtrlXPS2SPDLClose", "ripfilter: the converter could not close the job (PrnCtrlXPS2SPDLClose)", 1},
+        {"PrnCtrlClose", "ripfilter: the converter could not close the job (PrnCtrlClose)", 1},
+    };
+    for (const Case& c : cases) {
+        refuse(c.call);
+        RipJob job({Page(1)});
+        HRESULT started = E_FAIL;
+        const std::string message = RunJob(job, &started);
+        EXPECT_EQ(started, S_OK) << c.call;
+        EXPECT_EQ(job.Shutdowns(), std::vector<HRESULT>{E_FAIL}) << c.call;
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_EQ(job.CallsNamed("PrnCtrlClose").size(), c.closes) << c.call;
+    }
+    refuse("");
+    FreeLibrary(refusing);
 }
 
 TEST_F(BrokenDriver, MissingXpsFeedFailsThePageNamingTheLibrary)

@@ -1,13 +1,27 @@
 // A plug-in for the runner's tests: one library whose class identifiers choose how its filter
 // behaves, so that the runner meets filters that pass parts on, fail, or stop early.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
+#include "platform/messages/FilterMessages.h"
 #include "platform/pipeline/PipelineFilter.h"
 #include "tests/runner/TestFilterClasses.h"
 
 namespace {
+
+// Filters that hang wait here until the test lets them go.
+std::mutex hangLock;
+std::condition_variable hangReleased;
+bool released = false;
+
+void WaitUntilReleased()
+{
+    std::unique_lock guard(hangLock);
+    hangReleased.wait(guard, [] { return released; });
+}
 
 class CTestFilter final : public CComBase<IPrintPipelineFilter> {
 public:
@@ -29,6 +43,9 @@ public:
 
     HRESULT StartOperation() override
     {
+        // Like a filter stuck in a converter: nothing it is told reaches it.
+        if (behaviour_ == TestFilterBehaviour::kHangUntilReleased)
+            WaitUntilReleased();
         ComPtr<IXpsDocumentProvider> reader;
         ComPtr<IXpsDocumentConsumer> writer;
         HRESULT hr = communicator_->RequestReader(reader.PutVoid());
@@ -41,7 +58,14 @@ public:
                 break;
             ComPtr<IFixedPage> page;
             if (SUCCEEDED(QueryTo(part.Get(), &page))) {
-                if (behaviour_ == TestFilterBehaviour::kFailAtFirstPage) {
+                if (behaviour_ == TestFilterBehaviour::kWarnAtFirstPage && !warned_) {
+                    ReportFilterWarning("testfilter", "the first page\nlooks odd");
+                    warned_ = true;
+                }
+                if (behaviour_ == TestFilterBehaviour::kExplainFailureAtFirstPage)
+                    ReportFilterFailure("testfilter", "the first page is not welcome");
+                if (behaviour_ == TestFilterBehaviour::kFailAtFirstPage ||
+                    behaviour_ == TestFilterBehaviour::kExplainFailureAtFirstPage) {
                     control_->RequestShutdown(E_INVALIDARG, nullptr);
                     hr = E_INVALIDARG;
                     break;
@@ -52,8 +76,10 @@ public:
             }
             hr = writer->SendXpsUnknown(part.Get());
         }
-        if (SUCCEEDED(hr) && behaviour_ != TestFilterBehaviour::kQuitAtFirstPage &&
-            behaviour_ != TestFilterBehaviour::kNeverClose)
+        if (SUCCEEDED(hr) && behaviour_ == TestFilterBehaviour::kFailAtTheEnd)
+            control_->RequestShutdown(E_FAIL, nullptr);
+        else if (SUCCEEDED(hr) && behaviour_ != TestFilterBehaviour::kQuitAtFirstPage &&
+                 behaviour_ != TestFilterBehaviour::kNeverClose)
             writer->CloseSender();
         Finish();
         return S_OK;
@@ -70,6 +96,7 @@ private:
     ComPtr<IInterFilterCommunicator> communicator_;
     ComPtr<IPrintPipelineManagerControl> control_;
     std::atomic<bool> finished_{false};
+    bool warned_ = false;
 };
 
 } // namespace
@@ -87,6 +114,13 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
         }
     }
     return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+extern "C" __attribute__((visibility("default"))) void ReleaseHungTestFilters()
+{
+    std::lock_guard guard(hangLock);
+    released = true;
+    hangReleased.notify_all();
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
