@@ -1,8 +1,7 @@
 #include "rip/MarkupFeeder.h"
 
-#include <cstdio>
-
 #include "framework/PartMarkup.h"
+#include "framework/PartReference.h"
 #include "platform/com/XDException.h"
 #include "rip/EightBitText.h"
 #include "rip/ResourceCallbacks.h"
@@ -11,30 +10,6 @@ namespace {
 
 constexpr std::string_view kResourceDictionary = "ResourceDictionary";
 constexpr std::string_view kImageBrush = "ImageBrush";
-
-// A Source reference resolved against the name of the part that holds it ("/a/b/p.fpage" and
-// "../r.dict" give "/a/r.dict"); an absolute reference stays as it is.
-std::string ResolvePartReference(const std::string& base, std::string_view reference)
-{
-    std::string joined = reference.starts_with('/') ? std::string(reference)
-                                                    : base.substr(0, base.rfind('/') + 1) + std::string(reference);
-    std::string resolved;
-    std::size_t start = 1;
-    while (start <= joined.size()) {
-        std::size_t end = joined.find('/', start);
-        if (end == std::string::npos)
-            end = joined.size();
-        const std::string_view segment = std::string_view(joined).substr(start, end - start);
-        if (segment == "..") {
-            resolved.erase(resolved.empty() ? 0 : resolved.rfind('/'));
-        } else if (!segment.empty() && segment != ".") {
-            resolved += '/';
-            resolved += segment;
-        }
-        start = end + 1;
-    }
-    return resolved.empty() ? "/" : resolved;
-}
 
 } // namespace
 
@@ -126,12 +101,13 @@ HRESULT CMarkupFeeder::endElement(std::string_view, std::string_view, std::strin
             return E_FAIL;
         }
         if (dictionaryPending && qName == kResourceDictionary) {
-            // A dictionary that cannot be fed leaves the page without its resources but does not
-            // end the job; the converter decides what the page looks like without them.
-            if (const HRESULT hr = FeedRemoteDictionary(); FAILED(hr))
-                std::fprintf(stderr, "ripfilter: resource dictionary %s not fed: %s\n", dictionarySource.c_str(),
-                             FormatHresult(hr).c_str());
+            // A page printed without its resources loses content, so a dictionary that cannot be
+            // fed ends the page, whatever is wrong with its Source.
             dictionaryPending = false;
+            elementOpen = false;
+            std::string why;
+            if (const HRESULT hr = FeedRemoteDictionary(&why); FAILED(hr))
+                return Fail(hr, "ResourceDictionary Source \"" + dictionarySource + "\" " + why);
         }
         elementOpen = false;
         return S_OK;
@@ -146,25 +122,34 @@ bool CMarkupFeeder::JobCancelled() const
     return SUCCEEDED(GetJobW(printer, jobId, &job)) && (job.status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
 }
 
-HRESULT CMarkupFeeder::FeedRemoteDictionary()
+HRESULT CMarkupFeeder::FeedRemoteDictionary(std::string* why)
 {
-    if (dictionarySource.empty())
-        return E_INVALIDARG;
     std::string pageName;
     HRESULT hr = page->GetUri(&pageName);
-    ComPtr<IUnknown> part;
-    if (SUCCEEDED(hr))
-        hr = page->GetPagePart(ResolvePartReference(pageName, dictionarySource).c_str(), part.Put());
-    ComPtr<IPartResourceDictionary> dictionary;
-    if (SUCCEEDED(hr))
-        hr = QueryTo(part.Get(), &dictionary);
     if (FAILED(hr))
         return hr;
+    const ResolvedPartReference source = ResolvePartReference(pageName, dictionarySource);
+    if (source.target != PartReferenceTarget::Part) {
+        *why = "does not name a part of the package";
+        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    }
+    ComPtr<IUnknown> part;
+    ComPtr<IPartResourceDictionary> dictionary;
+    hr = page->GetPagePart(source.partName.c_str(), part.Put());
+    if (FAILED(hr)) {
+        *why = "names " + source.partName + ", which is not a resource of the page";
+        return hr;
+    }
+    hr = QueryTo(part.Get(), &dictionary);
+    if (FAILED(hr)) {
+        *why = "names " + source.partName + ", which is not a resource dictionary";
+        return hr;
+    }
     ComPtr<CMarkupFeeder> feeder;
     feeder.Attach(new CMarkupFeeder(page.Get(), PageDeviceRecord{}, controlHandle, feedHandle, false, {}, 0));
     std::string reason;
     hr = feeder->Feed(dictionary.Get(), &reason);
-    if (FAILED(hr) && !reason.empty())
-        std::fprintf(stderr, "ripfilter: %s\n", reason.c_str());
+    if (FAILED(hr))
+        *why = "could not be fed: " + (reason.empty() ? FormatHresult(hr) : reason);
     return hr;
 }

@@ -1,6 +1,6 @@
 #include "host/package/PackageProvider.h"
 
-
+#include "framework/PartReference.h"
 #include "platform/com/XDException.h"
 #include "host/package/DocumentParts.h"
 #include "host/package/FixedPagePart.h"
@@ -94,12 +94,12 @@ std::vector<std::string> CPackageProvider::ReadReferenceList(const std::string& 
         [&](const XmlStartTag& tag) {
             if (tag.localName != element)
                 return S_OK;
-            const auto name = part_name::Resolve(part, tag.Attribute("Source"));
-            if (!name) {
+            ResolvedPartReference name = ResolvePartReference(part, tag.Attribute("Source"));
+            if (name.target != PartReferenceTarget::Part) {
                 bad = tag.Attribute("Source");
                 return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
             }
-            names.push_back(*name);
+            names.push_back(std::move(name.partName));
             return S_OK;
         },
         &why);
@@ -241,8 +241,11 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
         throw CXDException(hr);
     }
     for (const MarkupReference& reference : references) {
-        if (const auto resolved = part_name::Resolve(name, reference.uri))
-            AddResource(name, *resolved, reference.kind, &resources);
+        const ResolvedPartReference resolved = ResolvePartReference(name, reference.uri);
+        if (resolved.target == PartReferenceTarget::Part)
+            AddResource(name, resolved.partName, reference.kind, &resources);
+        else if (reference.kind == ResourceKind::ResourceDictionary)
+            Fail(name, "has a ResourceDictionary Source \"" + reference.uri + "\" that does not name a part of the package");
     }
     ComPtr<IUnknown> page;
     page.Attach(static_cast<IFixedPage*>(new CFixedPagePart(archive_->Find(name)->name,
@@ -282,8 +285,9 @@ const std::vector<MarkupReference>& CPackageProvider::DictionaryReferences(const
     }
     std::vector<MarkupReference> resolved;
     for (const MarkupReference& reference : references) {
-        if (const auto target = part_name::Resolve(name, reference.uri); target && part_name::Key(*target) != key)
-            resolved.push_back({reference.kind, *target});
+        const ResolvedPartReference target = ResolvePartReference(name, reference.uri);
+        if (target.target == PartReferenceTarget::Part && part_name::Key(target.partName) != key)
+            resolved.push_back({reference.kind, target.partName});
     }
     return dictionaryReferences_[key] = std::move(resolved);
 }

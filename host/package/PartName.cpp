@@ -66,27 +66,6 @@ std::optional<std::string> FromZipEntry(std::string_view entry)
     return Normalise(entry, false);
 }
 
-std::optional<std::string> Resolve(std::string_view basePart, std::string_view reference)
-{
-    const std::size_t cut = reference.find_first_of("#?");
-    if (cut != std::string_view::npos)
-        reference = reference.substr(0, cut);
-    while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.front())))
-        reference.remove_prefix(1);
-    while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.back())))
-        reference.remove_suffix(1);
-    if (reference.empty())
-        return std::nullopt;
-    const std::size_t colon = reference.find(':');
-    if (colon != std::string_view::npos && colon < reference.find('/'))
-        return std::nullopt;  // a scheme: an external reference
-    if (reference.front() == '/')
-        return Normalise(reference.substr(1), true);
-    std::string path(basePart.substr(0, basePart.rfind('/') + 1));
-    path += reference;
-    return Normalise(std::string_view(path).substr(path.starts_with('/') ? 1 : 0), true);
-}
-
 bool IsValid(std::string_view name)
 {
     if (name.size() < 2 || name.front() != '/')
