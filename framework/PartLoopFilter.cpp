@@ -1,17 +1,27 @@
 #include "framework/PartLoopFilter.h"
 
-#include "framework/PartUri.h"
 #include "framework/TraceControl.h"
 #include "platform/com/XDException.h"
 #include "platform/com/Apartment.h"
 
 namespace {
 
-std::string PartName(IUnknown* part)
-{
-    const std::string uri = PartUri(part);
-    return uri.empty() ? "(unnamed part)" : uri;
-}
+// Without a graphics session no hook can work: every part passes on untouched.
+class CPassThroughHooks final : public IPartHooks {
+public:
+    explicit CPassThroughHooks(IXpsDocumentConsumer* consumer) : consumer_(consumer) {}
+    HRESULT OnXpsDocument(IXpsDocument* document) override { return consumer_->SendXpsDocument(document); }
+    HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence) override
+    {
+        return consumer_->SendFixedDocumentSequence(sequence);
+    }
+    HRESULT OnFixedDocument(IFixedDocument* document) override { return consumer_->SendFixedDocument(document); }
+    HRESULT OnFixedPage(IFixedPage* page) override { return consumer_->SendFixedPage(page); }
+    HRESULT OnXpsUnknown(IUnknown* part) override { return consumer_->SendXpsUnknown(part); }
+
+private:
+    IXpsDocumentConsumer* consumer_;
+};
 
 } // namespace
 
@@ -21,9 +31,6 @@ CPartLoopFilter::~CPartLoopFilter() = default;
 
 HRESULT CPartLoopFilter::StartOperation()
 {
-    pagesInDocument = 0;
-    documentCount = 0;
-    pagesInJob = 0;
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HRESULT hr = apartment;
     if (SUCCEEDED(hr))
@@ -31,7 +38,8 @@ HRESULT CPartLoopFilter::StartOperation()
     if (SUCCEEDED(hr))
         hr = GuardResult([&] { return PrepareJobTicket(); });
     if (SUCCEEDED(hr)) {
-        hr = RunPartLoop();
+        CPassThroughHooks passThrough(consumer.Get());
+        hr = gdiplusReady ? DispatchParts(provider.Get(), finished) : DispatchParts(provider.Get(), finished, passThrough);
         if (SUCCEEDED(hr))
             hr = GuardResult([&] { return OnEndOfParts(); });
         // The next filter learns that nothing more comes, also after a failure; a failed close
@@ -52,49 +60,6 @@ HRESULT CPartLoopFilter::StartOperation()
         CoUninitialize();
     MarkFinished();
     return hr;
-}
-
-HRESULT CPartLoopFilter::RunPartLoop()
-{
-    if (!provider)
-        return ResultNotAvailable;
-    for (;;) {
-        ComPtr<IUnknown> part;
-        HRESULT hr = provider->GetXpsPart(part.Put());
-        if (FAILED(hr))
-            return hr;
-        if (!part || finished)
-            return S_OK;  // a part that arrives after a shutdown is released unsent
-        hr = DispatchPart(part.Get());
-        if (FAILED(hr)) {
-            TraceEvent(kTraceFlagError, "%s failed: %s", PartName(part.Get()).c_str(), FormatHresult(hr).c_str());
-            return hr;
-        }
-    }
-}
-
-HRESULT CPartLoopFilter::DispatchPart(IUnknown* part)
-{
-    const bool hooks = gdiplusReady != 0;
-    if (ComPtr<IXpsDocument> document; SUCCEEDED(QueryTo(part, &document)))
-        return GuardResult([&] { return hooks ? OnXpsDocument(document.Get()) : consumer->SendXpsDocument(document.Get()); });
-    if (ComPtr<IFixedDocumentSequence> sequence; SUCCEEDED(QueryTo(part, &sequence)))
-        return GuardResult([&] {
-            return hooks ? OnFixedDocumentSequence(sequence.Get()) : consumer->SendFixedDocumentSequence(sequence.Get());
-        });
-    if (ComPtr<IFixedDocument> document; SUCCEEDED(QueryTo(part, &document))) {
-        pagesInDocument = 0;
-        ++documentCount;
-        TraceEvent(kTraceFlagParts, "document %d", documentCount);
-        return GuardResult([&] { return hooks ? OnFixedDocument(document.Get()) : consumer->SendFixedDocument(document.Get()); });
-    }
-    if (ComPtr<IFixedPage> page; SUCCEEDED(QueryTo(part, &page))) {
-        ++pagesInDocument;
-        ++pagesInJob;
-        TraceEvent(kTraceFlagParts, "page %d of document %d", pagesInDocument, documentCount);
-        return GuardResult([&] { return hooks ? OnFixedPage(page.Get()) : consumer->SendFixedPage(page.Get()); });
-    }
-    return consumer->SendXpsUnknown(part);
 }
 
 HRESULT CPartLoopFilter::OnFixedPage(IFixedPage* page)
@@ -135,14 +100,23 @@ HRESULT CPartLoopFilter::OnXpsDocument(IXpsDocument* document)
     return consumer->SendXpsDocument(document);
 }
 
+HRESULT CPartLoopFilter::OnXpsUnknown(IUnknown* part)
+{
+    if (!part)
+        return E_POINTER;
+    if (!consumer)
+        return ResultNotAvailable;
+    return consumer->SendXpsUnknown(part);
+}
+
 HRESULT CPartLoopFilter::OnEndOfParts() { return S_OK; }
 
 HRESULT CPartLoopFilter::ConnectReaderWriter()
 {
+    // StartOperation reports the failure to the pipeline, once.
     const HRESULT hr = RequestReaderWriter(&provider, &consumer);
     if (hr == E_NOINTERFACE) {
         TraceEvent(kTraceFlagError, "the previous or next filter does not exchange XPS parts");
-        RequestShutdown(E_FAIL);
         return E_FAIL;
     }
     return hr;

@@ -6,8 +6,9 @@
 
 #include "framework/FilterBase.h"
 #include "framework/GdiplusSession.h"
+#include "framework/PartDispatcher.h"
 
-class CPartLoopFilter : public CFilterBase {
+class CPartLoopFilter : public CFilterBase, protected CPartDispatcher {
 public:
     // Runs the job on the calling thread: connects reader and writer, prepares the job's tickets and
     // dispatches each part until the provider has no more, a hook fails or the filter was shut
@@ -21,28 +22,24 @@ protected:
     ~CPartLoopFilter() override;
 
     // Hooks, called on the StartOperation thread; a null part gives E_POINTER, a failure ends the job.
-    virtual HRESULT OnFixedPage(IFixedPage* page);
+    HRESULT OnFixedPage(IFixedPage* page) override;
     // Updates the document ticket, then sends the document.
-    virtual HRESULT OnFixedDocument(IFixedDocument* document);
+    HRESULT OnFixedDocument(IFixedDocument* document) override;
     // Updates the job ticket, then sends the sequence.
-    virtual HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence);
-    virtual HRESULT OnXpsDocument(IXpsDocument* document);
+    HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence) override;
+    HRESULT OnXpsDocument(IXpsDocument* document) override;
+    // Sends the part on as it is.
+    HRESULT OnXpsUnknown(IUnknown* part) override;
     // After the last part, also after a shutdown; before CloseSender.
     virtual HRESULT OnEndOfParts();
     // Obtains provider and consumer from the communicator. E_PENDING before InitializeFilter; E_FAIL
-    // (and RequestShutdown) when they do not answer the reader and writer interfaces.
+    // when they do not answer the reader and writer interfaces.
     virtual HRESULT ConnectReaderWriter();
 
     ComPtr<IXpsDocumentProvider> provider;
     ComPtr<IXpsDocumentConsumer> consumer;
-    std::int32_t pagesInDocument = 0;  // FixedPage parts since the last FixedDocument part
-    std::int32_t documentCount = 0;    // FixedDocument parts in the job
-    std::int32_t pagesInJob = 0;       // FixedPage parts in the job
     CGdiplusSession gdiplusSession;
     // 1 when the graphics session started; at 0 the hooks are skipped and every part is passed on.
     std::int32_t gdiplusReady = 0;
 
-private:
-    HRESULT RunPartLoop();
-    HRESULT DispatchPart(IUnknown* part);
 };

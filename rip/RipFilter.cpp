@@ -38,14 +38,10 @@ HRESULT CRipFilter::StartOperation()
         return E_FAIL;
     }
     ReadOutputProperties();
-    ComPtr<IPrintPipelineProgressReport> progress;
     if (CVariant value; propertyBag && SUCCEEDED(propertyBag->GetProperty("ProgressReport", &value)) &&
                         value.vt == VT_UNKNOWN)
         QueryTo(value.punkVal, &progress);
 
-    pagesInDocument = 0;
-    documentCount = 0;
-    pagesInJob = 0;
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HRESULT hr = apartment;
     if (SUCCEEDED(hr))
@@ -56,13 +52,16 @@ HRESULT CRipFilter::StartOperation()
             failureReason = "the job's print ticket could not be prepared";
     }
     if (SUCCEEDED(hr)) {
-        hr = RunPartLoop(progress.Get());
+        hr = DispatchParts(reader.Get(), finished);
+        if (FAILED(hr) && failedPart.empty())
+            failureReason = "the next part of the job could not be read";
         if (SUCCEEDED(hr))
             hr = GuardResult([&] { return OnEndOfParts(); });
     }
     // What the converter delivered stays delivered, also when the job failed.
     if (writer)
         writer->Close();
+    progress = nullptr;
     if (propertyBag)
         propertyBag->DeleteProperty("ProgressReport");
     if (SUCCEEDED(apartment))
@@ -79,47 +78,17 @@ HRESULT CRipFilter::StartOperation()
     return S_OK;
 }
 
-HRESULT CRipFilter::RunPartLoop(IPrintPipelineProgressReport* progress)
+void CRipFilter::ReportProgress(EXpsJobConsumption update)
 {
-    auto report = [progress](EXpsJobConsumption update) {
-        if (progress)
-            progress->ReportProgress(update);
-    };
-    for (;;) {
-        ComPtr<IUnknown> part;
-        HRESULT hr = reader->GetXpsPart(part.Put());
-        if (FAILED(hr)) {
-            failureReason = "the next part of the job could not be read";
-            return hr;
-        }
-        if (!part || finished)
-            return S_OK;
-        if (ComPtr<IXpsDocument> document; SUCCEEDED(QueryTo(part.Get(), &document))) {
-            hr = GuardResult([&] { return OnXpsDocument(document.Get()); });
-        } else if (ComPtr<IFixedDocumentSequence> sequence; SUCCEEDED(QueryTo(part.Get(), &sequence))) {
-            report(XpsJob_DocumentSequenceAdded);
-            hr = GuardResult([&] { return OnFixedDocumentSequence(sequence.Get()); });
-        } else if (ComPtr<IFixedDocument> fixedDocument; SUCCEEDED(QueryTo(part.Get(), &fixedDocument))) {
-            pagesInDocument = 0;
-            ++documentCount;
-            report(XpsJob_FixedDocumentAdded);
-            hr = GuardResult([&] { return OnFixedDocument(fixedDocument.Get()); });
-        } else if (ComPtr<IFixedPage> page; SUCCEEDED(QueryTo(part.Get(), &page))) {
-            ++pagesInDocument;
-            ++pagesInJob;
-            report(XpsJob_FixedPageAdded);
-            TraceEvent(kTraceFlagParts, "page %d of document %d", pagesInDocument, documentCount);
-            hr = GuardResult([&] { return OnFixedPage(page.Get()); });
-        }
-        if (FAILED(hr))
-            return hr;
-    }
+    if (progress)
+        progress->ReportProgress(update);
 }
 
 HRESULT CRipFilter::OnFixedDocument(IFixedDocument* document)
 {
     if (!document)
         return E_POINTER;
+    ReportProgress(XpsJob_FixedDocumentAdded);
     const HRESULT hr = ticketStore.UpdateDocumentTicket(document);
     if (FAILED(hr))
         failureReason = "the print ticket of document " + std::to_string(documentCount) + " could not be merged";
@@ -130,6 +99,7 @@ HRESULT CRipFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
 {
     if (!sequence)
         return E_POINTER;
+    ReportProgress(XpsJob_DocumentSequenceAdded);
     const HRESULT hr = ticketStore.UpdateJobTicket(sequence);
     if (FAILED(hr))
         failureReason = "the job's print ticket could not be merged";
@@ -137,6 +107,8 @@ HRESULT CRipFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
 }
 
 HRESULT CRipFilter::OnXpsDocument(IXpsDocument* document) { return document ? S_OK : E_POINTER; }
+
+HRESULT CRipFilter::OnXpsUnknown(IUnknown* part) { return part ? S_OK : E_POINTER; }
 
 HRESULT CRipFilter::OnEndOfParts()
 {

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "framework/FilterBase.h"
+#include "framework/PartDispatcher.h"
 #include "rip/ConverterRecordReader.h"
 #include "rip/PrnCoreLibrary.h"
 
 class CXmlDocument;
 
-class CRipFilter final : public CFilterBase {
+class CRipFilter final : public CFilterBase, private CPartDispatcher {
 public:
     // Loads PRNCORE from the driver directory.
     CRipFilter();
@@ -34,18 +35,19 @@ protected:
 
     // The part hooks, called only by StartOperation; a null part gives E_POINTER.
     // Converts the page; S_FALSE (page skipped) when its ticket cannot be found.
-    virtual HRESULT OnFixedPage(IFixedPage* page);
-    virtual HRESULT OnFixedDocument(IFixedDocument* document);
-    virtual HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence);
-    // The package part: dropped.
-    virtual HRESULT OnXpsDocument(IXpsDocument* document);
+    HRESULT OnFixedPage(IFixedPage* page) override;
+    HRESULT OnFixedDocument(IFixedDocument* document) override;
+    HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence) override;
+    // The package part and parts of no known kind: dropped.
+    HRESULT OnXpsDocument(IXpsDocument* document) override;
+    HRESULT OnXpsUnknown(IUnknown* part) override;
     // Closes the converter; its last output is still written.
     virtual HRESULT OnEndOfParts();
     // Reader, printer stream and the converter's control, conversion and feed handles.
     virtual HRESULT ConnectReaderWriter();
 
 private:
-    HRESULT RunPartLoop(IPrintPipelineProgressReport* progress);
+    void ReportProgress(EXpsJobConsumption update);
     HRESULT ConvertPage(IFixedPage* page);
     // PTConvertPrintTicketToDevMode on ticket; *devMode is released with PTReleaseMemory.
     HRESULT ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size);
@@ -60,9 +62,7 @@ private:
 
     ComPtr<IPrintWriteStream> writer;
     ComPtr<IXpsDocumentProvider> reader;
-    std::int32_t pagesInDocument = 0;
-    std::int32_t documentCount = 0;
-    std::int32_t pagesInJob = 0;
+    ComPtr<IPrintPipelineProgressReport> progress;  // the pipeline's, while a job runs; may be null
     PrnCoreLibrary prnCore;
     void* controlHandle = nullptr;
     void* conversionHandle = nullptr;

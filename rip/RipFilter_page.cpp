@@ -23,6 +23,7 @@ HRESULT CRipFilter::OnFixedPage(IFixedPage* page)
 {
     if (!page)
         return E_POINTER;
+    ReportProgress(XpsJob_FixedPageAdded);
     return GuardResult([&] { return ConvertPage(page); });
 }
 

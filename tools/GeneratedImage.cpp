@@ -13,13 +13,12 @@ void AppendToString(png_structp png, png_bytep data, png_size_t size)
 
 } // namespace
 
-std::string MakeGradientPng()
+std::string MakeGradientPng(int side)
 {
-    constexpr int kSide = 64;
-    std::vector<png_byte> pixels(kSide * kSide * 3);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            png_byte* p = &pixels[(y * kSide + x) * 3];
+    std::vector<png_byte> pixels(side * side * 3);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            png_byte* p = &pixels[(y * side + x) * 3];
             const bool band = (x + y) / 8 % 4 == 0;
             p[0] = static_cast<png_byte>(x * 4);
             p[1] = static_cast<png_byte>(band ? 255 : y * 4);
@@ -38,11 +37,11 @@ std::string MakeGradientPng()
         return {};
     }
     png_set_write_fn(png, &out, AppendToString, nullptr);
-    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < kSide; ++y)
-        png_write_row(png, &pixels[y * kSide * 3]);
+    for (int y = 0; y < side; ++y)
+        png_write_row(png, &pixels[y * side * 3]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

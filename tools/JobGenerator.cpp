@@ -217,7 +217,7 @@ HRESULT GenerateXpsJob(const std::string& path, const JobGenSettings& settings, 
 {
     ComPtr<IXpsDocumentConsumer> writer;
     PackageError opened;
-    HRESULT hr = CreateXpsPackageWriter(path, &writer, &opened);
+    HRESULT hr = CreateXpsPackageWriter(path, settings.openXps ? xps_names::XpsFamily::OpenXps : xps_names::XpsFamily::Xps, &writer, &opened);
     if (FAILED(hr)) {
         if (error)
             *error = opened.Text();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/HostileJob.h"
 #include "tools/JobGenerator.h"
 
 namespace {
@@ -22,8 +23,15 @@ void Usage(std::FILE* out)
                "  --obfuscate-font   embed the font obfuscated (ODTTF)\n"
                "  --openxps          OpenXPS namespace instead of XPS 1.0\n"
                "  --size WxH         page size in 1/96 inch (816x1056)\n"
-               "  --font FILE        the TrueType font to embed (DejaVu Sans)\n",
+               "  --font FILE        the TrueType font to embed (DejaVu Sans)\n"
+               "  --hostile KIND[:SIZE]  instead, a package made the way a hostile or careless producer would:\n",
                out);
+    for (const HostileJobKind& kind : HostileJobKinds()) {
+        std::fprintf(out, "      %-34s %.*s", std::string(kind.name).c_str(), static_cast<int>(kind.description.size()), kind.description.data());
+        if (kind.defaultSize)
+            std::fprintf(out, " (SIZE %zu)", kind.defaultSize);
+        std::fputc('\n', out);
+    }
 }
 
 bool Count(const char* text, int* value)
@@ -42,6 +50,8 @@ int main(int argc, char** argv)
 {
     JobGenSettings settings;
     std::string output;
+    std::string hostile;
+    std::size_t hostileSize = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -73,6 +83,14 @@ int main(int argc, char** argv)
             settings.openXps = true;
         } else if (arg == "--size" && value) {
             ok = std::sscanf(value, "%lfx%lf", &settings.pageWidth, &settings.pageHeight) == 2, ++i;
+        } else if (arg == "--hostile" && value) {
+            hostile = value, ++i;
+            if (const std::size_t colon = hostile.find(':'); colon != std::string::npos) {
+                char* end = nullptr;
+                hostileSize = std::strtoull(hostile.c_str() + colon + 1, &end, 10);
+                ok = hostileSize > 0 && !*end;
+                hostile.resize(colon);
+            }
         } else if (arg == "--font" && value) {
             settings.fontPath = value, ++i;
         } else {
@@ -89,7 +107,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    if (GenerateXpsJob(output, settings, &error) < 0) {
+    const HRESULT hr = hostile.empty() ? GenerateXpsJob(output, settings, &error) : WriteHostileJob(output, hostile, hostileSize, &error);
+    if (FAILED(hr)) {
         std::fprintf(stderr, "xpsgen: %s\n", error.c_str());
         std::remove(output.c_str());
         return 1;

@@ -32,7 +32,7 @@ bool CopyPackage(const std::string& input, const std::string& output, std::uint6
     PackageError failure;
     ComPtr<IXpsDocumentProvider> reader;
     ComPtr<IXpsDocumentConsumer> writer;
-    if (FAILED(OpenXpsPackage(input, &reader, &failure)) || FAILED(CreateXpsPackageWriter(output, &writer, &failure))) {
+    if (FAILED(OpenXpsPackage(input, &reader, &failure)) || FAILED(CreateXpsPackageWriter(output, PackageFamilyOf(reader.Get()), &writer, &failure))) {
         *error = failure.Text();
         return false;
     }

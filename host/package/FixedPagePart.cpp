@@ -1,7 +1,5 @@
 #include "host/package/FixedPagePart.h"
 
-#include <algorithm>
-
 #include "framework/HeldPart.h"
 #include "host/package/PartName.h"
 #include "host/package/PartWriteStream.h"
@@ -14,11 +12,24 @@ HRESULT CFixedPagePart::SetPrintTicket(IPartPrintTicket* ticket)
     return S_OK;
 }
 
-PageResourceList::iterator CFixedPagePart::FindResource(const char* uri)
+CFixedPagePart::CFixedPagePart(std::string uri, std::shared_ptr<const CPartContent> markup, ComPtr<IPartPrintTicket> ticket,
+                               PageResourceList resources)
+    : CPart(std::move(uri), std::move(markup)), ticket_(std::move(ticket)), resources_(std::move(resources))
 {
-    const std::string key = part_name::Key(uri);
-    return std::find_if(resources_.begin(), resources_.end(),
-                        [&](const auto& entry) { return part_name::Key(entry.first) == key; });
+    IndexResources();
+}
+
+void CFixedPagePart::IndexResources()
+{
+    index_.clear();
+    for (std::size_t i = 0; i < resources_.size(); ++i)
+        index_.emplace(part_name::Key(resources_[i].first), i);
+}
+
+std::size_t CFixedPagePart::FindResource(const char* uri) const
+{
+    const auto found = index_.find(part_name::Key(uri));
+    return found == index_.end() ? resources_.size() : found->second;
 }
 
 HRESULT CFixedPagePart::GetPagePart(const char* uri, IUnknown** part)
@@ -27,8 +38,8 @@ HRESULT CFixedPagePart::GetPagePart(const char* uri, IUnknown** part)
         return E_POINTER;
     *part = nullptr;
     return GuardResult([&] {
-        const auto found = FindResource(uri);
-        return found == resources_.end() ? ResultNotFound : found->second.CopyTo(part);
+        const std::size_t found = FindResource(uri);
+        return found == resources_.size() ? ResultNotFound : resources_[found].second.CopyTo(part);
     });
 }
 
@@ -54,11 +65,13 @@ HRESULT CFixedPagePart::SetPagePart(IUnknown* part)
         ThrowIfFailed(base->GetUri(&uri));
         ComPtr<IUnknown> identity;
         ThrowIfFailed(QueryTo(part, &identity));
-        const auto found = FindResource(uri.c_str());
-        if (found != resources_.end())
-            found->second = identity;
-        else
+        const std::size_t found = FindResource(uri.c_str());
+        if (found != resources_.size()) {
+            resources_[found].second = identity;
+        } else {
+            index_.emplace(part_name::Key(uri), resources_.size());
             resources_.emplace_back(std::move(uri), identity);
+        }
         return S_OK;
     });
 }
@@ -68,10 +81,11 @@ HRESULT CFixedPagePart::DeleteResource(const char* uri)
     if (!uri)
         return E_POINTER;
     return GuardResult([&] {
-        const auto found = FindResource(uri);
-        if (found == resources_.end())
+        const std::size_t found = FindResource(uri);
+        if (found == resources_.size())
             return ResultNotFound;
-        resources_.erase(found);
+        resources_.erase(resources_.begin() + static_cast<std::ptrdiff_t>(found));
+        IndexResources();
         return S_OK;
     });
 }

@@ -4,6 +4,7 @@
 
 #include "framework/AttributeReferences.h"
 #include "host/package/XmlScanner.h"
+#include "host/package/XpsNames.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ HRESULT ScanMarkupReferences(IPrintReadStream* stream, MarkupRoot root, std::vec
     const HRESULT hr = ScanXml(
         stream,
         [&](const XmlStartTag& tag) {
-            if (tag.depth == 0 && tag.localName != rootName) {
+            if (tag.depth == 0 && (tag.localName != rootName || (tag.namespaceUri != xps_names::kXpsNamespace &&
+                                                                 tag.namespaceUri != xps_names::kOpenXpsNamespace))) {
                 wrongRoot = true;
                 return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
             }
@@ -51,6 +53,6 @@ HRESULT ScanMarkupReferences(IPrintReadStream* stream, MarkupRoot root, std::vec
         },
         error);
     if (wrongRoot && error)
-        *error = "the root element is not " + std::string(rootName);
+        *error = "the root element is not the " + std::string(rootName) + " of XPS or OpenXPS";
     return hr;
 }

@@ -20,6 +20,6 @@ struct MarkupReference {
 enum class MarkupRoot { FixedPage, ResourceDictionary };
 
 // Scans the markup to its end. ERROR_INVALID_DATA with *error for markup that is not well-formed or
-// whose root is not the expected element.
+// whose root is not the expected element of XPS or OpenXPS.
 HRESULT ScanMarkupReferences(IPrintReadStream* stream, MarkupRoot root, std::vector<MarkupReference>* references,
                              std::string* error);

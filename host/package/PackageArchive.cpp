@@ -5,6 +5,7 @@
 #include "platform/com/XDException.h"
 #include "host/package/PackageReadStream.h"
 #include "host/package/PartName.h"
+#include "host/package/RepeatedZipEntry.h"
 #include "platform/com/ComPtr.h"
 
 namespace {
@@ -20,19 +21,15 @@ struct PieceSlot {
     unsigned index;
     bool last;
     PackagePiece piece;
-    std::uint64_t compressedSize;
 };
 
-// Refuses a part too large, or large and compressed so far that it is a zip bomb. A part made of
-// interleaved pieces is judged whole, since each piece alone may look harmless.
-HRESULT CheckSize(PackageError* error, const std::string& part, std::uint64_t size, std::uint64_t compressedSize)
+// Refuses a part that inflates past the limit. A part made of interleaved pieces is judged whole,
+// since each piece alone may look harmless.
+HRESULT CheckSize(PackageError* error, const std::string& part, std::uint64_t size)
 {
     if (size > kMaxPartSize)
         return Refuse(error, part, "inflates to " + std::to_string(size >> 20) + " MiB, past the limit of " +
-                                       std::to_string(kMaxPartSize >> 20) + " MiB");
-    if (size > (1u << 20) && size / std::max<std::uint64_t>(compressedSize, 1) > kMaxInflateRatio)
-        return Refuse(error, part, "compression ratio is absurd (" + std::to_string(size) + " bytes from " +
-                                       std::to_string(compressedSize) + "), refused as a zip bomb");
+                                       std::to_string(kMaxPartSize >> 20) + " MiB for one part; refused as a zip bomb");
     return S_OK;
 }
 
@@ -63,6 +60,10 @@ HRESULT CPackageArchive::Open(const std::string& path, std::shared_ptr<CPackageA
             zip_error_init_with_code(&zipError, code);
             const std::string why = zip_error_strerror(&zipError);
             zip_error_fini(&zipError);
+            if (code == ZIP_ER_EXISTS) {
+                if (const auto repeated = RepeatedZipEntry(path))
+                    return Refuse(error, *repeated, "appears twice in the ZIP directory of the package");
+            }
             if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN) {
                 if (error)
                     *error = PackageError{HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), path, "cannot be opened: " + why};
@@ -81,6 +82,7 @@ HRESULT CPackageArchive::IndexEntries(PackageError* error)
 {
     std::map<std::string, std::pair<std::string, std::vector<PieceSlot>>> pieces;  // by part key
     const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    std::uint64_t jobSize = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(zip_, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
@@ -91,13 +93,17 @@ HRESULT CPackageArchive::IndexEntries(PackageError* error)
         const auto name = part_name::FromZipEntry(raw);
         if (!name)
             return Refuse(error, std::string(raw), "entry name escapes the package");
-        if (const HRESULT hr = CheckSize(error, *name, stat.size, stat.comp_size); FAILED(hr))
+        if (const HRESULT hr = CheckSize(error, *name, stat.size); FAILED(hr))
             return hr;
+        jobSize += stat.size;
+        if (jobSize > kMaxJobSize)
+            return Refuse(error, path_, "inflates to more than " + std::to_string(kMaxJobSize >> 20) +
+                                            " MiB in all, past the limit for one job; refused as a zip bomb");
         const PackagePiece piece{static_cast<zip_uint64_t>(i), stat.size};
         if (const auto p = part_name::ParsePiece(*name)) {
             auto& slot = pieces[part_name::Key(p->part)];
             slot.first = p->part;
-            slot.second.push_back({p->index, p->last, piece, stat.comp_size});
+            slot.second.push_back({p->index, p->last, piece});
             continue;
         }
         PackageEntry entry{*name, {piece}, stat.size};
@@ -108,15 +114,13 @@ HRESULT CPackageArchive::IndexEntries(PackageError* error)
         auto& [name, list] = slot;
         std::sort(list.begin(), list.end(), [](const PieceSlot& a, const PieceSlot& b) { return a.index < b.index; });
         PackageEntry entry{name, {}, 0};
-        std::uint64_t compressedSize = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i].index != i || list[i].last != (i + 1 == list.size()))
                 return Refuse(error, name, "has missing or misplaced interleaved pieces");
             entry.pieces.push_back(list[i].piece);
             entry.size += list[i].piece.size;
-            compressedSize += list[i].compressedSize;
         }
-        if (const HRESULT hr = CheckSize(error, name, entry.size, compressedSize); FAILED(hr))
+        if (const HRESULT hr = CheckSize(error, name, entry.size); FAILED(hr))
             return hr;
         if (!entries_.emplace(key, std::move(entry)).second)
             return Refuse(error, name, "appears twice in the package");

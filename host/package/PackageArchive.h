@@ -28,10 +28,11 @@ struct PackageEntry {
     std::uint64_t size = 0;
 };
 
-// Parts larger than this, or larger than 1 MiB and inflating more than kMaxInflateRatio times
-// their compressed size, are refused as zip bombs.
+// Zip bombs are refused by what they would inflate to, part by part and for the whole job, not by
+// how well they compress: pages from chart and CAD programs compress hundreds of times over. Both
+// limits are far above real jobs (docs/package-limits.md).
 inline constexpr std::uint64_t kMaxPartSize = 512ull << 20;
-inline constexpr std::uint64_t kMaxInflateRatio = 200;
+inline constexpr std::uint64_t kMaxJobSize = 8ull << 30;
 
 class CPackageArchive : public std::enable_shared_from_this<CPackageArchive> {
 public:

@@ -1,5 +1,7 @@
 #include "host/package/PackageProvider.h"
 
+#include <unordered_set>
+
 #include "framework/PartReference.h"
 #include "platform/com/XDException.h"
 #include "host/package/DocumentParts.h"
@@ -84,19 +86,30 @@ std::vector<Relationship> CPackageProvider::RelationshipsOf(const std::string& p
     return relationships;
 }
 
-std::vector<std::string> CPackageProvider::ReadReferenceList(const std::string& part, std::string_view element)
+std::vector<std::string> CPackageProvider::ReadReferenceList(const std::string& part, std::string_view root, std::string_view element,
+                                                           std::string_view* family)
 {
     std::vector<std::string> names;
-    std::string bad;
+    std::string refused;  // why the handler stopped the scan
     std::string why;
     const HRESULT hr = ScanXml(
         Open(part).Get(),
         [&](const XmlStartTag& tag) {
+            if (tag.depth == 0) {
+                if (tag.localName != root || (tag.namespaceUri != kXpsNamespace && tag.namespaceUri != kOpenXpsNamespace)) {
+                    refused = "the root element is <" + std::string(tag.localName) + ">" +
+                              (tag.namespaceUri.empty() ? std::string() : " of " + std::string(tag.namespaceUri)) + ", not the " +
+                              std::string(root) + " of XPS or OpenXPS";
+                    return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+                }
+                if (family)
+                    *family = tag.namespaceUri == kOpenXpsNamespace ? kOpenXpsNamespace : kXpsNamespace;
+            }
             if (tag.localName != element)
                 return S_OK;
             ResolvedPartReference name = ResolvePartReference(part, tag.Attribute("Source"));
             if (name.target != PartReferenceTarget::Part) {
-                bad = tag.Attribute("Source");
+                refused = std::string(element) + " Source \"" + std::string(tag.Attribute("Source")) + "\" is not a part name";
                 return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
             }
             names.push_back(std::move(name.partName));
@@ -104,7 +117,7 @@ std::vector<std::string> CPackageProvider::ReadReferenceList(const std::string& 
         },
         &why);
     if (FAILED(hr)) {
-        archive_->Diagnostics().Record(hr, part, why.empty() ? std::string(element) + " Source \"" + bad + "\" is not a part name" : why);
+        archive_->Diagnostics().Record(hr, part, refused.empty() ? why : refused);
         throw CXDException(hr);
     }
     return names;
@@ -126,7 +139,11 @@ HRESULT CPackageProvider::Start(PackageError* error)
             Fail(archive_->Path(), "has no FixedDocumentSequence (no fixed representation relationship in /_rels/.rels)");
         if (!archive_->Find(sequence_))
             Fail(sequence_, "the FixedDocumentSequence is missing from the package");
-        documents_ = ReadReferenceList(sequence_, "DocumentReference");
+        std::string_view family;
+        documents_ = ReadReferenceList(sequence_, "FixedDocumentSequence", "DocumentReference", &family);
+        if (documents_.empty())
+            Fail(sequence_, "the FixedDocumentSequence names no FixedDocument: the job has no page");
+        openXps_ = family == kOpenXpsNamespace;
         jobTicket_ = TicketOf(sequence_, RelationshipsOf(sequence_));
         return S_OK;
     });
@@ -168,6 +185,8 @@ ComPtr<IUnknown> CPackageProvider::NextPart()
         return part;
     case Stage::Document:
         if (document_ >= documents_.size()) {
+            if (pagesMade_ == 0)
+                Fail(sequence_, "its FixedDocuments name no FixedPage: the job has no page");
             stage_ = Stage::End;
             return nullptr;
         }
@@ -178,6 +197,7 @@ ComPtr<IUnknown> CPackageProvider::NextPart()
             stage_ = Stage::Document;
             return NextPart();
         }
+        ++pagesMade_;
         return MakePage(pages_[page_++]);
     case Stage::End:
         break;
@@ -187,7 +207,7 @@ ComPtr<IUnknown> CPackageProvider::NextPart()
 
 ComPtr<IUnknown> CPackageProvider::MakeDocument(const std::string& name)
 {
-    pages_ = ReadReferenceList(name, "PageContent");
+    pages_ = ReadReferenceList(name, "FixedDocument", "PageContent", nullptr);
     page_ = 0;
     ComPtr<IUnknown> document;
     document.Attach(static_cast<IFixedDocument*>(new CFixedDocumentPart(name, TicketOf(name, RelationshipsOf(name)))));
@@ -225,12 +245,12 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
     if (!archive_->Find(name))
         Fail(name, "the page is missing from the package");
     const std::vector<Relationship> relationships = RelationshipsOf(name);
-    PageResourceList resources;
+    std::vector<MarkupReference> named;
     for (const Relationship& r : relationships) {
         if (!r.external && (IsRelationshipType(r.type, kRelRequiredResource) || IsRelationshipType(r.type, kRelRestrictedFont))) {
             if (!archive_->Find(r.target))
                 Fail(name, "has a resource relationship to " + r.target + ", which is missing from the package");
-            AddResource(name, r.target, KindOf(r.target), &resources);
+            named.push_back({KindOf(r.target), r.target});
         }
     }
     std::vector<MarkupReference> references;
@@ -241,34 +261,47 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
         throw CXDException(hr);
     }
     for (const MarkupReference& reference : references) {
-        const ResolvedPartReference resolved = ResolvePartReference(name, reference.uri);
+        ResolvedPartReference resolved = ResolvePartReference(name, reference.uri);
         if (resolved.target == PartReferenceTarget::Part)
-            AddResource(name, resolved.partName, reference.kind, &resources);
+            named.push_back({reference.kind, std::move(resolved.partName)});
         else if (reference.kind == ResourceKind::ResourceDictionary)
             Fail(name, "has a ResourceDictionary Source \"" + reference.uri + "\" that does not name a part of the package");
     }
     ComPtr<IUnknown> page;
     page.Attach(static_cast<IFixedPage*>(new CFixedPagePart(archive_->Find(name)->name,
                                                             std::make_shared<CPackageContent>(archive_, archive_->Find(name), std::nullopt),
-                                                            TicketOf(name, relationships), std::move(resources))));
+                                                            TicketOf(name, relationships), PageResources(name, std::move(named)))));
     return page;
 }
 
-void CPackageProvider::AddResource(const std::string& page, const std::string& name, ResourceKind kind, PageResourceList* resources)
+PageResourceList CPackageProvider::PageResources(const std::string& page, std::vector<MarkupReference> named)
 {
-    const std::string key = part_name::Key(name);
-    for (const auto& entry : *resources) {
-        if (part_name::Key(entry.first) == key)
-            return;
+    // Depth first, in the order named, each part once; a stack rather than recursion, since
+    // dictionaries naming dictionaries make chains as long as the package.
+    PageResourceList resources;
+    std::unordered_set<std::string> seen;  // part keys
+    std::vector<MarkupReference> pending(std::make_move_iterator(named.rbegin()), std::make_move_iterator(named.rend()));
+    std::size_t visits = 0;
+    while (!pending.empty()) {
+        const MarkupReference reference = std::move(pending.back());
+        pending.pop_back();
+        if (++visits > kMaxPageReferences)
+            Fail(page, "names more than " + std::to_string(kMaxPageReferences) +
+                           " parts, counting what its resource dictionaries name, and is refused");
+        if (!seen.insert(part_name::Key(reference.uri)).second)
+            continue;
+        if (part_name::IsPackageStructure(reference.uri))
+            Fail(page, "names " + reference.uri + " as a resource, but that part belongs to the package's structure");
+        const PackageEntry* entry = archive_->Find(reference.uri);
+        if (!entry)
+            Fail(page, "names " + reference.uri + ", which is missing from the package");
+        resources.emplace_back(entry->name, Resource(entry->name, reference.kind));
+        if (reference.kind == ResourceKind::ResourceDictionary) {
+            const std::vector<MarkupReference>& inner = DictionaryReferences(entry->name);
+            pending.insert(pending.end(), inner.rbegin(), inner.rend());
+        }
     }
-    const PackageEntry* entry = archive_->Find(name);
-    if (!entry)
-        Fail(page, "names " + name + ", which is missing from the package");
-    resources->emplace_back(entry->name, Resource(entry->name, kind));
-    if (kind == ResourceKind::ResourceDictionary) {
-        for (const MarkupReference& reference : DictionaryReferences(entry->name))
-            AddResource(page, reference.uri, reference.kind, resources);
-    }
+    return resources;
 }
 
 const std::vector<MarkupReference>& CPackageProvider::DictionaryReferences(const std::string& name)

@@ -13,8 +13,14 @@
 #include "host/package/PackageErrorSource.h"
 #include "host/package/PartIterator.h"
 #include "host/package/Relationships.h"
+#include "host/package/XpsNames.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
+
+// A generous bound on the parts one page may name, directly and through its resource
+// dictionaries: far above any real page, it keeps a hostile web of dictionaries from holding the
+// job for long.
+inline constexpr std::size_t kMaxPageReferences = 1u << 20;
 
 class CPackageProvider final : public CComBase<IXpsDocumentProvider>, public IPackageErrorSource {
 public:
@@ -26,21 +32,27 @@ public:
     // After a failure every further call gives the same failure.
     HRESULT GetXpsPart(IUnknown** part) override;
     PackageError FirstError() const override { return archive_->Diagnostics().First(); }
+    // The namespace family of the job, from its FixedDocumentSequence; known once Start succeeded.
+    xps_names::XpsFamily Family() const { return openXps_ ? xps_names::XpsFamily::OpenXps : xps_names::XpsFamily::Xps; }
 
 private:
     ComPtr<IUnknown> NextPart();
     ComPtr<IUnknown> MakeDocument(const std::string& name);
     ComPtr<IUnknown> MakePage(const std::string& name);
-    void AddResource(const std::string& page, const std::string& name, ResourceKind kind, PageResourceList* resources);
+    // The resources of a page from the parts it names (resolved), with what its resource
+    // dictionaries name in turn; a page naming more than kMaxPageReferences parts fails.
+    PageResourceList PageResources(const std::string& page, std::vector<MarkupReference> named);
     ComPtr<IUnknown> Resource(const std::string& name, ResourceKind kind);
     ComPtr<IPartPrintTicket> Ticket(const std::string& referrer, const std::string& name);
     // The ticket among the relationships of a part; null when it has none.
     ComPtr<IPartPrintTicket> TicketOf(const std::string& part, const std::vector<Relationship>& relationships);
     std::vector<Relationship> RelationshipsOf(const std::string& part);
     const std::vector<MarkupReference>& DictionaryReferences(const std::string& name);
-    // The Source attributes of the named elements of part, resolved; a part that is missing or not
-    // well-formed fails.
-    std::vector<std::string> ReadReferenceList(const std::string& part, std::string_view element);
+    // The Source attributes of the named elements of part, resolved; a part that is missing, not
+    // well-formed, or whose root is not the XPS or OpenXPS element root fails. *family (optional)
+    // gets the root's namespace.
+    std::vector<std::string> ReadReferenceList(const std::string& part, std::string_view root, std::string_view element,
+                                               std::string_view* family);
     ComPtr<IPrintReadStream> Open(const std::string& part);
     ResourceKind KindOf(const std::string& name) const;
     [[noreturn]] void Fail(const std::string& part, const std::string& message);
@@ -55,6 +67,8 @@ private:
     std::vector<std::string> pages_;
     std::size_t page_ = 0;
     HRESULT failure_ = S_OK;
+    bool openXps_ = false;
+    std::size_t pagesMade_ = 0;
 
     std::map<std::string, ComPtr<IUnknown>> resources_;                        // by part key
     std::map<std::string, ComPtr<IPartPrintTicket>> tickets_;                  // by part key

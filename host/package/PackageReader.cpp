@@ -21,3 +21,9 @@ HRESULT OpenXpsPackage(const std::string& path, ComPtr<IXpsDocumentProvider>* pr
     *provider = made.Get();
     return S_OK;
 }
+
+xps_names::XpsFamily PackageFamilyOf(IXpsDocumentProvider* provider)
+{
+    const auto* package = dynamic_cast<const CPackageProvider*>(provider);
+    return package ? package->Family() : xps_names::XpsFamily::Xps;
+}

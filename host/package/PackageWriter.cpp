@@ -2,13 +2,14 @@
 
 #include "host/package/XpsPackageWriter.h"
 
-HRESULT CreateXpsPackageWriter(const std::string& path, ComPtr<IXpsDocumentConsumer>* writer, PackageError* error)
+HRESULT CreateXpsPackageWriter(const std::string& path, xps_names::XpsFamily family, ComPtr<IXpsDocumentConsumer>* writer,
+                               PackageError* error)
 {
     if (!writer)
         return E_POINTER;
     writer->Reset();
     ComPtr<CXpsPackageWriter> made;
-    made.Attach(new (std::nothrow) CXpsPackageWriter());
+    made.Attach(new (std::nothrow) CXpsPackageWriter(family));
     if (!made)
         return E_OUTOFMEMORY;
     const HRESULT hr = made->Open(path, error);

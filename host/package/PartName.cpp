@@ -81,6 +81,14 @@ std::string Key(std::string_view name)
     return key;
 }
 
+bool IsPackageStructure(std::string_view name)
+{
+    const std::string key = Key(name);
+    const std::size_t slash = key.rfind('/');
+    return key == "/[content_types].xml" ||
+           (key.ends_with(".rels") && slash != std::string::npos && std::string_view(key).substr(0, slash).ends_with("/_rels"));
+}
+
 std::string RelationshipsOf(std::string_view part)
 {
     if (part == "/" || part.empty())

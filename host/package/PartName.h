@@ -18,6 +18,10 @@ bool IsValid(std::string_view name);
 // The comparison key: percent-decoded, ASCII lower case.
 std::string Key(std::string_view name);
 
+// True for the parts that make the package rather than the job: /[Content_Types].xml and every
+// relationships part (a ".rels" part in a "_rels" folder).
+bool IsPackageStructure(std::string_view name);
+
 // "/a/b/c.fpage" gives "/a/b/_rels/c.fpage.rels"; "/" (the package) gives "/_rels/.rels".
 std::string RelationshipsOf(std::string_view part);
 

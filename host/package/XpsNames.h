@@ -10,6 +10,10 @@ inline constexpr std::string_view kOpenXpsNamespace = "http://schemas.openxps.or
 inline constexpr std::string_view kRelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
 inline constexpr std::string_view kContentTypesNamespace = "http://schemas.openxmlformats.org/package/2006/content-types";
 
+// The two namespace families a job is written in; a job keeps the family it came in.
+enum class XpsFamily { Xps, OpenXps };
+inline constexpr std::string_view NamespaceOf(XpsFamily family) { return family == XpsFamily::OpenXps ? kOpenXpsNamespace : kXpsNamespace; }
+
 // Relationship types end the same way in both families: "<namespace>/fixedrepresentation".
 inline constexpr std::string_view kRelFixedRepresentation = "fixedrepresentation";
 inline constexpr std::string_view kRelRequiredResource = "required-resource";

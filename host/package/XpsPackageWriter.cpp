@@ -1,6 +1,8 @@
 #include "host/package/XpsPackageWriter.h"
 
 #include <cstring>
+#include <functional>
+#include <unordered_set>
 
 #include "platform/com/XDException.h"
 #include "host/package/PartFactory.h"
@@ -12,15 +14,22 @@ namespace {
 using namespace xps_names;
 
 constexpr HRESULT kIllegalMethodCall = MakeHresult(0x8000000E);
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 constexpr ULONG kChunk = 65536;
 
-std::uint64_t Fnv1a(std::uint64_t hash, const std::uint8_t* data, ULONG size)
+// Reads up to size bytes, as many as the stream has; fewer only at its end.
+ULONG ReadFull(IPrintReadStream* stream, std::uint8_t* buffer, ULONG size, const std::function<void(HRESULT)>& fail)
 {
-    for (ULONG i = 0; i < size; ++i)
-        hash = (hash ^ data[i]) * kFnvPrime;
-    return hash;
+    ULONG done = 0;
+    while (done < size) {
+        ULONG read = 0;
+        BOOL end = 0;
+        if (const HRESULT hr = stream->ReadBytes(buffer + done, size - done, &read, &end); FAILED(hr))
+            fail(hr);
+        done += read;
+        if (end || read == 0)
+            break;
+    }
+    return done;
 }
 
 std::string EscapeAttribute(std::string_view text)
@@ -97,8 +106,6 @@ HRESULT CXpsPackageWriter::Guarded(const char* what, Body&& body)
     return hr;
 }
 
-std::string CXpsPackageWriter::Family() const { return std::string(openXps_ ? kOpenXpsNamespace : kXpsNamespace); }
-
 std::string CXpsPackageWriter::UniqueName(const std::string& wanted, const char* fallback)
 {
     std::string name = part_name::IsValid(wanted) ? wanted : std::string(fallback);
@@ -139,7 +146,6 @@ void CXpsPackageWriter::WriteContent(const std::string& name, IPartBase* part, c
     part->GetPartCompression(&compression);
     if (FAILED(hr = zip_.BeginEntry(std::string_view(name).substr(1), compression != Compression_NotCompressed)))
         Fail(hr, name, "cannot be written: " + zip_.SystemError());
-    std::uint64_t hash = kFnvOffset;
     std::uint64_t offset = 0;
     std::vector<std::uint8_t> buffer(kChunk);
     for (;;) {
@@ -147,12 +153,8 @@ void CXpsPackageWriter::WriteContent(const std::string& name, IPartBase* part, c
         BOOL end = 0;
         if (FAILED(hr = stream->ReadBytes(buffer.data(), kChunk, &read, &end)))
             Fail(hr, name, "its content cannot be read");
-        if (written)
-            hash = Fnv1a(hash, buffer.data(), read);
-        if (!familyKnown_ && contentType == kTypePage) {
-            familyKnown_ = true;
-            openXps_ = std::string_view(reinterpret_cast<const char*>(buffer.data()), read).find(kOpenXpsNamespace) != std::string_view::npos;
-        }
+        if (written && offset + read <= kKeepObjectFrom)
+            written->bytes.append(reinterpret_cast<const char*>(buffer.data()), read);
         if (key)
             ApplyFontObfuscation(*key, offset, buffer.data(), read);
         offset += read;
@@ -164,27 +166,40 @@ void CXpsPackageWriter::WriteContent(const std::string& name, IPartBase* part, c
     if (FAILED(hr = zip_.EndEntry()))
         Fail(hr, name, "cannot be written: " + zip_.SystemError());
     RegisterType(name, contentType);
-    if (written)
-        written->hash = hash;
-    if (written && offset >= kKeepObjectFrom)
+    if (written && offset > kKeepObjectFrom) {
+        written->bytes.clear();
         ThrowIfFailed(QueryTo(part, &written->identity));
+    }
 }
 
-std::uint64_t CXpsPackageWriter::HashContent(const std::string& name, IPartBase* part)
+bool CXpsPackageWriter::SameContent(const std::string& name, const WrittenPart& written, IPartBase* part)
 {
-    ComPtr<IPrintReadStream> stream;
-    if (FAILED(part->GetStream(stream.Put())))
-        Fail(ResultNotAvailable, name, "its content cannot be read");
-    std::uint64_t hash = kFnvOffset;
+    const auto fail = [&](HRESULT hr) { Fail(hr, name, "its content cannot be read"); };
+    const auto open = [&](IPartBase* source) {
+        ComPtr<IPrintReadStream> stream;
+        if (FAILED(source->GetStream(stream.Put())))
+            fail(ResultNotAvailable);
+        return stream;
+    };
+    const ComPtr<IPrintReadStream> stream = open(part);
     std::vector<std::uint8_t> buffer(kChunk);
+    if (!written.identity) {
+        // One byte more than kept shows a longer part.
+        buffer.resize(written.bytes.size() + 1);
+        const ULONG read = ReadFull(stream.Get(), buffer.data(), static_cast<ULONG>(buffer.size()), fail);
+        return std::string_view(reinterpret_cast<const char*>(buffer.data()), read) == written.bytes;
+    }
+    ComPtr<IPartBase> first;
+    ThrowIfFailed(QueryTo(written.identity.Get(), &first));
+    const ComPtr<IPrintReadStream> firstStream = open(first.Get());
+    std::vector<std::uint8_t> firstBuffer(kChunk);
     for (;;) {
-        ULONG read = 0;
-        BOOL end = 0;
-        if (const HRESULT hr = stream->ReadBytes(buffer.data(), kChunk, &read, &end); FAILED(hr))
-            Fail(hr, name, "its content cannot be read");
-        hash = Fnv1a(hash, buffer.data(), read);
-        if (end || read == 0)
-            return hash;
+        const ULONG read = ReadFull(stream.Get(), buffer.data(), kChunk, fail);
+        const ULONG firstRead = ReadFull(firstStream.Get(), firstBuffer.data(), kChunk, fail);
+        if (read != firstRead || std::memcmp(buffer.data(), firstBuffer.data(), read) != 0)
+            return false;
+        if (read < kChunk)
+            return true;
     }
 }
 
@@ -250,11 +265,13 @@ std::string CXpsPackageWriter::ContentTypeOf(IUnknown* part, const std::string& 
     return type.empty() ? TypeByExtension(part_name::Extension(name)) : type;
 }
 
-std::string CXpsPackageWriter::WriteShared(IUnknown* part)
+std::string CXpsPackageWriter::WriteShared(IUnknown* part, const std::string& user)
 {
     const std::string name = UriOf(part);
     if (!part_name::IsValid(name))
         Fail(E_INVALIDARG, name, "is not a valid part name");
+    if (part_name::IsPackageStructure(name))
+        Fail(E_INVALIDARG, user, "names " + name + " as a resource, but that part belongs to the package's structure");
     ComPtr<IUnknown> identity;
     ThrowIfFailed(QueryTo(part, &identity));
     ComPtr<IPartBase> base;
@@ -264,8 +281,7 @@ std::string CXpsPackageWriter::WriteShared(IUnknown* part)
         if (found->second.identity.Get() == identity.Get())
             return name;
         // Another object of the same name: the same bytes are the same resource.
-        const std::uint64_t hash = HashContent(name, base.Get());
-        if (hash != found->second.hash)
+        if (!SameContent(name, found->second, base.Get()))
             Fail(E_INVALIDARG, name, "two different parts of this name were sent");
         return name;
     }
@@ -277,6 +293,16 @@ std::string CXpsPackageWriter::WriteShared(IUnknown* part)
     WriteContent(name, base.Get(), contentType, obfuscation, &written);
     shared_.emplace(key, std::move(written));
     return name;
+}
+
+void CXpsPackageWriter::CheckNamesOnce()
+{
+    std::unordered_set<std::string> names;
+    for (const std::string_view entry : zip_.EntryNames()) {
+        const std::string name = "/" + std::string(entry);
+        if (!names.insert(part_name::Key(name)).second)
+            Fail(E_FAIL, name, "would be written twice into the package, which would then not be one");
+    }
 }
 
 HRESULT CXpsPackageWriter::SendXpsUnknown(IUnknown* part)
@@ -293,7 +319,7 @@ HRESULT CXpsPackageWriter::SendXpsDocument(IXpsDocument* document)
     return Guarded("writing the package thumbnail", [&] {
         ComPtr<IPartThumbnail> thumbnail;
         if (SUCCEEDED(document->GetThumbnail(thumbnail.Put())) && thumbnail)
-            thumbnail_ = WriteShared(thumbnail.Get());
+            thumbnail_ = WriteShared(thumbnail.Get(), "/");
         return S_OK;
     });
 }
@@ -310,7 +336,7 @@ HRESULT CXpsPackageWriter::SendFixedDocumentSequence(IFixedDocumentSequence* seq
         }
         ComPtr<IPartPrintTicket> ticket;
         if (SUCCEEDED(sequence->GetPrintTicket(ticket.Put())) && ticket)
-            sequenceTicket_ = WriteShared(ticket.Get());
+            sequenceTicket_ = WriteShared(ticket.Get(), sequence_);
         return S_OK;
     });
 }
@@ -320,7 +346,7 @@ void CXpsPackageWriter::StartDocument(const std::string& name, IPartPrintTicket*
     FinishDocument();
     current_ = DocumentRecord{UniqueName(name, "/Documents/1/FixedDocument.fdoc"), {}, {}};
     if (ticket)
-        current_.ticket = WriteShared(ticket);
+        current_.ticket = WriteShared(ticket, current_.name);
     inDocument_ = true;
 }
 
@@ -371,12 +397,12 @@ void CXpsPackageWriter::WritePage(IFixedPage* page)
         ComPtr<IUnknown> resource;
         ThrowIfFailed(iterator->Current(&resourceUri, resource.Put()));
         if (resource)
-            resources.push_back(WriteShared(resource.Get()));
+            resources.push_back(WriteShared(resource.Get(), name));
     }
     std::string ticket;
     ComPtr<IPartPrintTicket> pageTicket;
     if (SUCCEEDED(page->GetPrintTicket(pageTicket.Put())) && pageTicket)
-        ticket = WriteShared(pageTicket.Get());
+        ticket = WriteShared(pageTicket.Get(), name);
     WriteContent(name, page, std::string(kTypePage), std::nullopt);
     std::vector<RelationshipRecord> relationships;
     for (const std::string& resource : resources)
@@ -426,6 +452,7 @@ HRESULT CXpsPackageWriter::CloseSender()
             types += "<Override PartName=\"" + EscapeAttribute(name) + "\" ContentType=\"" + EscapeAttribute(type) + "\"/>";
         types += "</Types>";
         WriteText("/[Content_Types].xml", {}, types);
+        CheckNamesOnce();
         std::string why;
         if (const HRESULT finished = zip_.Finish(&why); FAILED(finished))
             Fail(finished, "", "the package cannot be finished: " + why);

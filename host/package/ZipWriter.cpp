@@ -55,7 +55,7 @@ HRESULT CZipWriter::Fail(int errnoValue)
     return kWriteFault;
 }
 
-HRESULT CZipWriter::Open(const std::string& path, std::string* error)
+HRESULT CZipWriter::Open(const std::string& path, std::string* error, int level)
 {
     fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
@@ -63,7 +63,7 @@ HRESULT CZipWriter::Open(const std::string& path, std::string* error)
             *error = std::strerror(errno);
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
-    if (deflateInit2(&zlib_, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zlib_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return E_OUTOFMEMORY;
     zlibReady_ = true;
     buffer_.reserve(kBufferSize);
@@ -210,6 +210,15 @@ HRESULT CZipWriter::EndEntry()
     Put32(sizes, static_cast<std::uint32_t>(entry.compressedSize));
     Put32(sizes, static_cast<std::uint32_t>(entry.size));
     return Patch(entry.offset + 14, sizes);
+}
+
+std::vector<std::string_view> CZipWriter::EntryNames() const
+{
+    std::vector<std::string_view> names;
+    names.reserve(entries_.size());
+    for (const Entry& entry : entries_)
+        names.push_back(entry.name);
+    return names;
 }
 
 HRESULT CZipWriter::Finish(std::string* error)

@@ -18,14 +18,18 @@ public:
     CZipWriter(const CZipWriter&) = delete;
     CZipWriter& operator=(const CZipWriter&) = delete;
 
-    // Creates or truncates path. Failures leave *error (optional) with the system's reason.
-    HRESULT Open(const std::string& path, std::string* error);
-    // Starts an entry; deflate at a fast level, or store.
+    // Creates or truncates path; entries are deflated at level (zlib's 1 to 9: the writer of jobs
+    // wants speed, a maker of test packages may want the smallest). Failures leave *error
+    // (optional) with the system's reason.
+    HRESULT Open(const std::string& path, std::string* error, int level = 1);
+    // Starts an entry; deflate, or store.
     HRESULT BeginEntry(std::string_view name, bool deflate);
     HRESULT Write(const void* data, std::size_t size);
     HRESULT EndEntry();
     // Writes the central directory and closes the file; nothing may follow.
     HRESULT Finish(std::string* error);
+    // The names of the entries begun, in order, as given.
+    std::vector<std::string_view> EntryNames() const;
     // The system's reason for the last failed write.
     const std::string& SystemError() const { return systemError_; }
 

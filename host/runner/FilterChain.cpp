@@ -47,7 +47,7 @@ bool CFilterChain::Load(const JobRequest& request, std::string* error)
         deviceWriter_ = CDeviceWriteStream::Create(request.outputFd);
         lastWriter = deviceWriter_.Get();
     } else {
-        if (FAILED(CreateXpsPackageWriter(request.outputPath, &packageWriter_, &packageError))) {
+        if (FAILED(CreateXpsPackageWriter(request.outputPath, PackageFamilyOf(package_.Get()), &packageWriter_, &packageError))) {
             *error = packageError.Failed() ? packageError.Text() : "cannot create the output package";
             return false;
         }

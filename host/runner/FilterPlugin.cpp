@@ -48,7 +48,10 @@ std::string CFilterPlugin::Version() const
     if (!module_ || FAILED(GetModuleVersionInfo(module_, &info)))
         return {};
     std::string text = info.fileVersion ? info.fileVersion : "";
-    if (info.fileDescription)
-        text += (text.empty() ? "" : " ") + std::string(info.fileDescription);
+    if (info.fileDescription) {
+        if (!text.empty())
+            text.push_back(' ');
+        text.append(info.fileDescription);
+    }
     return text;
 }

@@ -203,18 +203,20 @@ ULONG TraceMessage(TRACEHANDLE logger, ULONG messageFlags, const GUID* messageGu
     std::vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
 
-    std::string prefix = "[" + providerName;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "text" + std::string at -O3.
+    std::string prefix = "[";
+    prefix.append(providerName);
     if (messageFlags & TRACE_MESSAGE_SEQUENCE)
-        prefix += " #" + std::to_string(++Tables().sequence);
+        prefix.append(" #").append(std::to_string(++Tables().sequence));
     if (messageFlags & TRACE_MESSAGE_TIMESTAMP) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now().time_since_epoch()).count();
-        prefix += " t=" + std::to_string(ms) + "ms";
+        prefix.append(" t=").append(std::to_string(ms)).append("ms");
     }
     if (messageFlags & TRACE_MESSAGE_SYSTEMINFO)
-        prefix += " pid=" + std::to_string(getpid()) + " tid=" + std::to_string(syscall(SYS_gettid));
+        prefix.append(" pid=").append(std::to_string(getpid())).append(" tid=").append(std::to_string(syscall(SYS_gettid)));
     if ((messageFlags & TRACE_MESSAGE_GUID) && messageGuid)
-        prefix += " " + FormatGuid(*messageGuid) + "/" + std::to_string(messageNumber);
+        prefix.append(" ").append(FormatGuid(*messageGuid)).append("/").append(std::to_string(messageNumber));
     // One write per message so that messages of concurrent filters do not interleave.
     std::fprintf(stderr, "%s] %s\n", prefix.c_str(), text);
     return 0;

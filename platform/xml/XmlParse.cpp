@@ -312,5 +312,14 @@ void CXmlParse::StructuredError(void* context, xmlErrorPtr error)
     // well-formedness alone.
     if (error->domain == XML_FROM_NAMESPACE)
         self->namespaceError_ = true;
-    self->NoteError(Chars(reinterpret_cast<const xmlChar*>(error->message)), error->line, error->int2);
+    const std::string_view message = Chars(reinterpret_cast<const xmlChar*>(error->message));
+    // libxml2 words its size limit as an internal fault; say which limit the markup met.
+    if (message.find("Huge input lookup") != std::string_view::npos || message.find("huge text node") != std::string_view::npos ||
+        message.find("length too long") != std::string_view::npos) {
+        self->NoteError("a single text or attribute value passes the XML reader's limit of " + std::to_string(XML_MAX_TEXT_LENGTH) +
+                            " bytes, which holds for every part",
+                        error->line, error->int2);
+        return;
+    }
+    self->NoteError(message, error->line, error->int2);
 }

@@ -35,6 +35,7 @@ struct BadJob {
     // Writes the job into the directory and returns its path; may change the arguments.
     std::function<std::string(const CScratchDirectory&, std::vector<std::string>*)> make;
     const char* partAtFault;  // what the message names: a part, or the job file itself
+    const char* reason = "";  // what else it says
 };
 
 void PrintTo(const BadJob& job, std::ostream* out) { *out << job.name; }
@@ -44,6 +45,17 @@ std::string Zip(const CScratchDirectory& scratch, const ZipEntries& entries)
     const std::string path = scratch.File("job.xps");
     EXPECT_TRUE(WriteZip(path, entries));
     return path;
+}
+
+// A package xpsgen makes the way a hostile or careless producer would.
+auto Hostile(const char* kind)
+{
+    return [kind](const CScratchDirectory& s, std::vector<std::string>*) {
+        const std::string path = s.File("job.xps");
+        const ProcessResult made = RunProcess({kXpsGen, "--hostile", kind, "-o", path});
+        EXPECT_EQ(0, made.exitCode) << made.err;
+        return path;
+    };
 }
 
 const BadJob kBadJobs[] = {
@@ -74,12 +86,27 @@ const BadJob kBadJobs[] = {
          return Zip(s, entries);
      },
      "/tmp/absolute.fpage"},
-    {"ZipBombPart",
+    {"ZipBombPart", Hostile("zip-bomb"), "/Resources/bomb.png: inflates to 600 MiB, past the limit of 512 MiB"},
+    {"WebOfDictionaries", Hostile("dictionary-web"), "/Documents/1/Pages/1.fpage: names more than 1048576 parts"},
+    {"DuplicateZipEntry", Hostile("duplicate-entry"), "Documents/1/Pages/1.fpage: appears twice"},
+    {"ImageIsTheContentTypes", Hostile("image-is-content-types"), "/Documents/1/Pages/1.fpage: names /[Content_Types].xml"},
+    {"ImageIsThePackageRelationships", Hostile("image-is-package-relationships"), "/Documents/1/Pages/1.fpage: names /_rels/.rels"},
+    {"ImageIsThePageRelationships", Hostile("image-is-page-relationships"),
+     "/Documents/1/Pages/1.fpage: names /Documents/1/Pages/_rels/1.fpage.rels"},
+    {"SequenceHoldsAPage", Hostile("sequence-is-a-page"), "/FixedDocumentSequence.fdseq: the root element is <FixedPage"},
+    {"SequenceIsThePackageRelationships", Hostile("sequence-is-package-relationships"), "/_rels/.rels: the root element is <Relationships"},
+    {"EmptySequence", Hostile("empty-sequence"), "/FixedDocumentSequence.fdseq: the FixedDocumentSequence names no FixedDocument"},
+    {"SequenceOfAnyRoot", Hostile("foreign-sequence-root"), "/FixedDocumentSequence.fdseq: the root element is <Foo>"},
+    {"DocumentOfAnyRoot", Hostile("foreign-document-root"), "/Documents/1/FixedDocument.fdoc: the root element is <Foo>"},
+    {"DocumentsWithoutPages",
      [](const CScratchDirectory& s, auto*) {
-         const std::string zeros(16u << 20, '\0');
-         return Zip(s, PackageWithImage("/Resources/bomb.png", &zeros));
+         ZipEntries entries = MinimalXpsPackage();
+         SetEntry(&entries, "Documents/1/FixedDocument.fdoc", R"(<FixedDocument xmlns="http://schemas.microsoft.com/xps/2005/06"/>)");
+         return Zip(s, entries);
      },
-     "bomb.png"},
+     "/FixedDocumentSequence.fdseq: its FixedDocuments name no FixedPage"},
+    {"PathDataPastTheXmlReadersLimit", Hostile("huge-path-data"), "/Documents/1/Pages/1.fpage: ",
+     "a single text or attribute value passes the XML reader's limit of 10000000 bytes"},
     {"NoFixedDocumentSequence",
      [](const CScratchDirectory& s, auto*) {
          ZipEntries entries = MinimalXpsPackage();
@@ -142,6 +169,7 @@ TEST_P(BadInputTest, FailsCleanlyNamingThePart)
     EXPECT_EQ(1, run.exitCode) << "no crash, no success: " << run.err;
     EXPECT_EQ(0, run.signal);
     EXPECT_NE(std::string::npos, run.err.find(GetParam().partAtFault)) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(GetParam().reason)) << run.err;
     EXPECT_FALSE(FailureReason(run, job).empty()) << "a reason follows the job's name: " << run.err;
     EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << "one line: " << run.err;
     EXPECT_EQ(inputs, scratch.Names()) << "no output file and no temporary file";

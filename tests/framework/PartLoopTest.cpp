@@ -234,8 +234,7 @@ TEST(PartLoop, AWriterThatTakesNoPartsEndsTheJob)
 
     EXPECT_EQ(filter->StartOperation(), E_FAIL);
     EXPECT_TRUE(pipeline.consumer->records.empty());
-    EXPECT_FALSE(pipeline.managerControl->ShutdownRequests().empty());
-    EXPECT_EQ(pipeline.managerControl->ShutdownRequests().front(), E_FAIL);
+    EXPECT_EQ(pipeline.managerControl->ShutdownRequests(), std::vector<HRESULT>({E_FAIL})) << "asked once";
     EXPECT_EQ(pipeline.managerControl->FinishedCount(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "host/package/PackageArchive.h"
 #include "host/package/PackageReader.h"
 #include "tests/package/PackageTestSupport.h"
 
@@ -22,19 +23,41 @@ std::vector<ZipItem> With(std::vector<ZipItem> items, std::vector<ZipItem> more)
     return items;
 }
 
+// Makes the ZIP directory and local header of the named entries declare size inflated bytes,
+// whatever they hold.
+void DeclareSize(const std::string& path, const std::vector<std::string>& names, std::uint32_t size)
+{
+    std::string bytes = ReadFile(path);
+    const char declared[4] = {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
+                              static_cast<char>(size >> 24)};
+    for (const std::string& name : names) {
+        for (std::size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+            if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0)
+                std::memcpy(&bytes[at - 46 + 24], declared, 4);  // central directory
+            else if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0 && bytes.compare(at - 30 + 22, 4, std::string(4, '\0')) != 0)
+                std::memcpy(&bytes[at - 30 + 22], declared, 4);  // local header
+        }
+    }
+    WriteFile(path, bytes);
+}
+
 // A package whose page says it inflates to fewer bytes than it does: the ZIP directory lies.
 void WriteLyingPackage(const std::string& path)
 {
     WriteZip(path, MinimalPackage(std::string(kPage).insert(std::strlen(kPage) - 12, std::string(5000, ' '))));
-    std::string bytes = ReadFile(path);
-    const std::string name = "Documents/1/Pages/1.fpage";
-    for (std::size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
-        if (at >= 46 && bytes.compare(at - 46, 4, "PK\1\2") == 0)
-            std::memcpy(&bytes[at - 46 + 24], "\x0a\0\0\0", 4);  // central directory: size 10
-        else if (at >= 30 && bytes.compare(at - 30, 4, "PK\3\4") == 0 && bytes.compare(at - 30 + 22, 4, std::string(4, '\0')) != 0)
-            std::memcpy(&bytes[at - 30 + 22], "\x0a\0\0\0", 4);  // local header
-    }
-    WriteFile(path, bytes);
+    DeclareSize(path, {"Documents/1/Pages/1.fpage"}, 10);
+}
+
+// A package with parts of these names that declare these sizes; the limits are judged on what the
+// directory declares, so no test inflates gigabytes.
+void WriteDeclaringPackage(const std::string& path, const std::vector<std::pair<std::string, std::uint32_t>>& parts)
+{
+    auto items = MinimalPackage(kPage);
+    for (const auto& part : parts)
+        items.push_back({part.first, "0123456789"});
+    WriteZip(path, items);
+    for (const auto& [name, size] : parts)
+        DeclareSize(path, {name}, size);
 }
 
 struct BadCase {
@@ -88,19 +111,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "/etc/evil", "escapes the package"},
         BadCase{"BackslashName", [](const std::string& p) { WriteZip(p, With(MinimalPackage(kPage), {{"a\\..\\..\\evil", "x"}})); },
                 true, "evil", "escapes the package"},
-        BadCase{"ZipBomb",
-                [](const std::string& p) { WriteZip(p, With(MinimalPackage(kPage), {{"Resources/big.bin", std::string(8 << 20, '\0')}})); },
-                true, "/Resources/big.bin", "zip bomb"},
-        // Pieces of 1 MiB each pass alone; the part they make is what inflates.
-        BadCase{"ZipBombInPieces",
+        BadCase{"PartPastItsLimit",
+                [](const std::string& p) { WriteDeclaringPackage(p, {{"Resources/big.bin", kMaxPartSize + 1}}); }, true,
+                "/Resources/big.bin", "zip bomb"},
+        // Pieces within the limit pass alone; the part they make is what inflates.
+        BadCase{"PartPastItsLimitInPieces",
                 [](const std::string& p) {
-                    auto items = MinimalPackage(kPage);
-                    for (int i = 0; i < 8; ++i)
-                        items.push_back({"Resources/big.bin/[" + std::to_string(i) + (i == 7 ? "].last.piece" : "].piece"),
-                                         std::string(1 << 20, '\0')});
-                    WriteZip(p, items);
+                    WriteDeclaringPackage(p, {{"Resources/big.bin/[0].piece", kMaxPartSize / 2},
+                                              {"Resources/big.bin/[1].piece", kMaxPartSize / 2},
+                                              {"Resources/big.bin/[2].last.piece", 1}});
                 },
                 true, "/Resources/big.bin", "zip bomb"},
+        BadCase{"JobPastItsLimit",
+                [](const std::string& p) {
+                    std::vector<std::pair<std::string, std::uint32_t>> parts;
+                    for (std::uint64_t i = 0; i <= kMaxJobSize / kMaxPartSize; ++i)
+                        parts.push_back({"Resources/part" + std::to_string(i) + ".bin", kMaxPartSize});
+                    WriteDeclaringPackage(p, parts);
+                },
+                true, "job.xps", "zip bomb"},
         BadCase{"SizeThatLies", WriteLyingPackage, false, "/Documents/1/Pages/1.fpage", "declares"},
         BadCase{"NoSequence",
                 [](const std::string& p) {
@@ -152,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "/Documents/1/Pages/1.fpage", "document type"},
         BadCase{"PageOfAnotherKind",
                 [](const std::string& p) { WriteZip(p, MinimalPackage("<html><body/></html>")); }, false, "/Documents/1/Pages/1.fpage",
-                "not FixedPage"},
+                "not the FixedPage"},
         BadCase{"MissingLastPiece",
                 [](const std::string& p) {
                     auto items = MinimalPackage(kPage);

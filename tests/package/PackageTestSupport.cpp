@@ -127,7 +127,7 @@ void CopyPackage(const std::string& input, const std::string& output)
     PackageError error;
     ASSERT_EQ(OpenXpsPackage(input, &provider, &error), S_OK) << error.Text();
     ComPtr<IXpsDocumentConsumer> writer;
-    ASSERT_EQ(CreateXpsPackageWriter(output, &writer, &error), S_OK) << error.Text();
+    ASSERT_EQ(CreateXpsPackageWriter(output, PackageFamilyOf(provider.Get()), &writer, &error), S_OK) << error.Text();
     for (;;) {
         ComPtr<IUnknown> part;
         const HRESULT hr = provider->GetXpsPart(part.Put());

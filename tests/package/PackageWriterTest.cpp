@@ -37,7 +37,7 @@ std::string Page(const std::string& body)
 
 class PackageWriterTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(CreateXpsPackageWriter(path_, &writer_, nullptr), S_OK); }
+    void SetUp() override { ASSERT_EQ(CreateXpsPackageWriter(path_, xps_names::XpsFamily::Xps, &writer_, nullptr), S_OK); }
     void Start(IPartPrintTicket* jobTicket = nullptr, IPartPrintTicket* documentTicket = nullptr)
     {
         ComPtr<IFixedDocumentSequence> sequence;
@@ -142,18 +142,66 @@ TEST_F(PackageWriterTest, RefusesObfuscationWithoutAGuidName)
     EXPECT_EQ(writer_->CloseSender(), E_INVALIDARG);
 }
 
-TEST_F(PackageWriterTest, OneNameTwoContentsIsAnErrorButEqualCopiesAreOne)
+// Small parts are told apart by the bytes kept, large ones by reading the first part again; both
+// by every byte, so parts that differ only at their end or in length are two parts.
+TEST(PackageWriterSharedParts, OneNameTwoContentsIsAnErrorButEqualCopiesAreOne)
+{
+    for (const std::size_t size : {std::size_t{4}, std::size_t{200} * 1024}) {
+        const std::string content(size, 'x');
+        std::string lastByteOff = content;
+        lastByteOff.back() = 'y';
+        const struct {
+            std::string second;
+            HRESULT expected;
+        } cases[] = {{content, S_OK}, {lastByteOff, E_INVALIDARG}, {content + "x", E_INVALIDARG}, {content.substr(1), E_INVALIDARG}};
+        for (const auto& c : cases) {
+            ScratchDir dir;
+            ComPtr<IXpsDocumentConsumer> writer;
+            ASSERT_EQ(CreateXpsPackageWriter(dir.Path("out.xps"), xps_names::XpsFamily::Xps, &writer, nullptr), S_OK);
+            HRESULT hr = S_OK;
+            for (const std::string* bytes : {&content, &c.second}) {
+                auto page = NewPart<IFixedPage>(writer.Get(), "/Documents/1/Pages/1.fpage", Page(""));
+                ASSERT_EQ(page->SetPagePart(NewPart<IPartImage>(writer.Get(), "/Resources/i.png", *bytes).Get()), S_OK);
+                hr = writer->SendFixedPage(page.Get());
+            }
+            EXPECT_EQ(hr, c.expected) << "size " << size << ", second part of " << c.second.size() << " bytes";
+            if (FAILED(hr)) {
+                const PackageError error = LastPackageError(writer.Get());
+                EXPECT_EQ(error.part, "/Resources/i.png");
+                EXPECT_NE(error.message.find("two different parts"), std::string::npos) << error.Text();
+            }
+        }
+    }
+}
+
+// Content types and relationships are the writer's own: a resource of such a name would give the
+// package the name twice.
+TEST(PackageWriterSharedParts, RefusesResourcesNamedLikeThePackageStructure)
+{
+    for (const char* name : {"/[Content_Types].xml", "/_rels/.rels", "/Documents/1/Pages/_rels/1.fpage.rels"}) {
+        ComPtr<IXpsDocumentConsumer> writer;
+        ScratchDir dir;
+        ASSERT_EQ(CreateXpsPackageWriter(dir.Path("out.xps"), xps_names::XpsFamily::Xps, &writer, nullptr), S_OK);
+        auto page = NewPart<IFixedPage>(writer.Get(), "/Documents/1/Pages/1.fpage", Page(""));
+        ASSERT_EQ(page->SetPagePart(NewPart<IPartImage>(writer.Get(), name, "png").Get()), S_OK);
+        EXPECT_EQ(writer->SendFixedPage(page.Get()), E_INVALIDARG) << name;
+        const PackageError error = LastPackageError(writer.Get());
+        EXPECT_EQ(error.part, "/Documents/1/Pages/1.fpage");
+        EXPECT_NE(error.message.find(std::string("names ") + name), std::string::npos) << error.Text();
+        EXPECT_EQ(writer->CloseSender(), E_INVALIDARG);
+    }
+}
+
+// The last check before the directory: a page that took the name of the package relationships
+// leaves two entries of that name, and the package is not finished.
+TEST_F(PackageWriterTest, APackageWithANameTwiceIsNotFinished)
 {
     Start();
-    for (const char* content : {"same", "same", "different"}) {
-        auto page = NewPart<IFixedPage>(writer_.Get(), "/Documents/1/Pages/1.fpage", Page(""));
-        ASSERT_EQ(page->SetPagePart(NewPart<IPartImage>(writer_.Get(), "/Resources/i.png", content).Get()), S_OK);
-        const HRESULT hr = writer_->SendFixedPage(page.Get());
-        EXPECT_EQ(hr, std::string(content) == "different" ? E_INVALIDARG : S_OK) << content;
-    }
+    ASSERT_EQ(writer_->SendFixedPage(NewPart<IFixedPage>(writer_.Get(), "/_rels/.rels", Page("")).Get()), S_OK);
+    EXPECT_TRUE(FAILED(writer_->CloseSender()));
     const PackageError error = LastPackageError(writer_.Get());
-    EXPECT_EQ(error.part, "/Resources/i.png");
-    EXPECT_NE(error.message.find("two different parts"), std::string::npos);
+    EXPECT_EQ(error.part, "/_rels/.rels");
+    EXPECT_NE(error.message.find("twice"), std::string::npos) << error.Text();
 }
 
 TEST_F(PackageWriterTest, PagesOfOneNameStayDistinct)
@@ -247,7 +295,7 @@ TEST(PackageWriterOutput, UnwritableFileFailsAtCreation)
 {
     ComPtr<IXpsDocumentConsumer> writer;
     PackageError error;
-    EXPECT_TRUE(FAILED(CreateXpsPackageWriter("/nonexistent/dir/out.xps", &writer, &error)));
+    EXPECT_TRUE(FAILED(CreateXpsPackageWriter("/nonexistent/dir/out.xps", xps_names::XpsFamily::Xps, &writer, &error)));
     EXPECT_EQ(error.part, "/nonexistent/dir/out.xps");
     EXPECT_FALSE(writer);
 }

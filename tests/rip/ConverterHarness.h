@@ -1,6 +1,6 @@
 #pragma once
 // The reference converter opened for one job inside a test, its output reassembled into the call
-// log. The driver directory is the build's (build/lib/driver).
+// log. The driver directory is the build's (build/lib/xpschain/driver).
 #include <string>
 #include <vector>
 
@@ -9,7 +9,7 @@
 #include "tests/rip/CallLog.h"
 
 // Points the spooler view at another driver directory for the life of the object, then back at the
-// build's (build/lib/driver), which every test uses by default.
+// build's (build/lib/xpschain/driver), which every test uses by default.
 class ScopedDriverDirectory {
 public:
     explicit ScopedDriverDirectory(const std::string& directory);
