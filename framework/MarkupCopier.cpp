@@ -2,63 +2,97 @@
 
 #include <algorithm>
 
-HRESULT CMarkupCopier::startDocument() { return WriteXmlDeclaration(); }
+#include "framework/AttributeReferences.h"
+#include "framework/PartReference.h"
+#include "platform/com/XDException.h"
+
+CMarkupCopier::CMarkupCopier(IPrintWriteStream* sink, MarkupCopyOptions options)
+    : CSaxHandlerBase(sink), options_(std::move(options))
+{
+}
+
+CMarkupCopier::CMarkupCopier(CMarkupWriter& writer, MarkupCopyOptions options)
+    : CSaxHandlerBase(writer), options_(std::move(options))
+{
+}
+
+HRESULT CMarkupCopier::startDocument() { return options_.fragment ? S_OK : WriteXmlDeclaration(); }
 
 HRESULT CMarkupCopier::endDocument()
 {
-    const HRESULT hr = CloseStartTag();
-    return FAILED(hr) ? hr : FlushMarkup();
+    const HRESULT hr = Writer().CloseStartTag();
+    return FAILED(hr) ? hr : CSaxHandlerBase::endDocument();
 }
 
-HRESULT CMarkupCopier::startElement(std::string_view, std::string_view, std::string_view qName,
+HRESULT CMarkupCopier::startElement(std::string_view uri, std::string_view localName, std::string_view qName,
                                     SaxAttributes attributes)
+{
+    if (skipDepth_ > 0) {
+        ++skipDepth_;
+        return S_OK;
+    }
+    return OnStartElement(uri, localName, qName, attributes);
+}
+
+HRESULT CMarkupCopier::endElement(std::string_view uri, std::string_view localName, std::string_view qName)
+{
+    if (skipDepth_ > 0) {
+        --skipDepth_;
+        return S_OK;
+    }
+    return OnEndElement(uri, localName, qName);
+}
+
+HRESULT CMarkupCopier::characters(std::string_view text) { return skipDepth_ > 0 ? S_OK : OnCharacters(text); }
+
+HRESULT CMarkupCopier::ignorableWhitespace(std::string_view text) { return skipDepth_ > 0 ? S_OK : OnCharacters(text); }
+
+HRESULT CMarkupCopier::processingInstruction(std::string_view target, std::string_view data)
+{
+    if (skipDepth_ > 0)
+        return S_OK;
+    return GuardResult([&] {
+        std::string markup = "<?";
+        markup.append(target);
+        if (!data.empty()) {
+            markup += ' ';
+            markup.append(data);
+        }
+        markup += "?>";
+        return Writer().Element(markup);
+    });
+}
+
+HRESULT CMarkupCopier::OnStartElement(std::string_view, std::string_view, std::string_view qName,
+                                      SaxAttributes attributes)
 {
     return WriteStartTag(qName, attributes);
 }
 
-HRESULT CMarkupCopier::endElement(std::string_view, std::string_view, std::string_view qName)
+HRESULT CMarkupCopier::OnEndElement(std::string_view, std::string_view, std::string_view qName)
 {
     return WriteEndTag(qName);
 }
 
-HRESULT CMarkupCopier::characters(std::string_view text) { return WriteText(text); }
-
-HRESULT CMarkupCopier::ignorableWhitespace(std::string_view text) { return WriteText(text); }
-
-HRESULT CMarkupCopier::processingInstruction(std::string_view target, std::string_view data)
-{
-    HRESULT hr = CloseStartTag();
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup("<?");
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup(target);
-    if (SUCCEEDED(hr) && !data.empty()) {
-        hr = WriteMarkup(" ");
-        if (SUCCEEDED(hr))
-            hr = WriteMarkup(data);
-    }
-    return SUCCEEDED(hr) ? WriteMarkup("?>") : hr;
-}
+HRESULT CMarkupCopier::OnCharacters(std::string_view text) { return WriteText(text); }
 
 HRESULT CMarkupCopier::WriteStartTag(std::string_view qName, SaxAttributes attributes,
                                      std::span<const MarkupAttribute> changes)
 {
-    HRESULT hr = CloseStartTag();
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup("<");
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup(qName);
+    CMarkupWriter& writer = Writer();
+    HRESULT hr = writer.StartTag(qName);
     const auto changeOf = [&](std::string_view name) {
         return std::find_if(changes.begin(), changes.end(), [&](const MarkupAttribute& c) { return c.qName == name; });
     };
+    const std::string_view element = qName.substr(qName.find(':') + 1);
     for (const SaxAttribute& attribute : attributes) {
         if (FAILED(hr))
             return hr;
         const auto change = changeOf(attribute.qName);
         if (change == changes.end())
-            hr = WriteAttribute(attribute.qName, attribute.value);
+            hr = WriteCopiedAttribute(element, attribute);
         else if (change->value)
-            hr = WriteAttribute(attribute.qName, *change->value);
+            hr = writer.Attribute(attribute.qName, *change->value);
     }
     for (const MarkupAttribute& change : changes) {
         if (FAILED(hr))
@@ -66,17 +100,9 @@ HRESULT CMarkupCopier::WriteStartTag(std::string_view qName, SaxAttributes attri
         const bool copied = std::any_of(attributes.begin(), attributes.end(),
                                         [&](const SaxAttribute& a) { return a.qName == change.qName; });
         if (!copied && change.value)
-            hr = WriteAttribute(change.qName, *change.value);
+            hr = writer.Attribute(change.qName, *change.value);
     }
-    if (FAILED(hr))
-        return hr;
-    try {
-        lastStartTag_.assign(qName);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    startTagOpen_ = true;
-    return S_OK;
+    return hr;
 }
 
 HRESULT CMarkupCopier::WriteStartTag(std::string_view qName, std::initializer_list<MarkupAttribute> changes)
@@ -84,50 +110,47 @@ HRESULT CMarkupCopier::WriteStartTag(std::string_view qName, std::initializer_li
     return WriteStartTag(qName, SaxAttributes{}, std::span<const MarkupAttribute>(changes.begin(), changes.size()));
 }
 
-HRESULT CMarkupCopier::WriteEndTag(std::string_view qName)
-{
-    if (startTagOpen_ && qName == lastStartTag_) {
-        startTagOpen_ = false;
-        return WriteMarkup("/>");
-    }
-    HRESULT hr = CloseStartTag();
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup("</");
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup(qName);
-    return SUCCEEDED(hr) ? WriteMarkup(">") : hr;
-}
+HRESULT CMarkupCopier::WriteEndTag(std::string_view qName) { return Writer().EndTag(qName); }
 
-HRESULT CMarkupCopier::WriteText(std::string_view text)
-{
-    if (text.empty())
-        return S_OK;
-    const HRESULT hr = CloseStartTag();
-    return SUCCEEDED(hr) ? WriteEscapedMarkup(text, EscapeContext::Text) : hr;
-}
+HRESULT CMarkupCopier::WriteText(std::string_view text) { return Writer().Text(text); }
 
-HRESULT CMarkupCopier::WriteElementMarkup(std::string_view markup)
-{
-    const HRESULT hr = CloseStartTag();
-    return SUCCEEDED(hr) ? WriteMarkup(markup) : hr;
-}
+HRESULT CMarkupCopier::WriteElementMarkup(std::string_view markup) { return Writer().Element(markup); }
 
-HRESULT CMarkupCopier::CloseStartTag()
+// A moved attribute keeps pointing at the same parts: each relative reference is written as the
+// absolute name it resolves to from the source part. Links outside the package and references to
+// the same document ("#name") mean the same from anywhere and stay as written.
+HRESULT CMarkupCopier::WriteCopiedAttribute(std::string_view element, const SaxAttribute& attribute)
 {
-    if (!startTagOpen_)
-        return S_OK;
-    startTagOpen_ = false;
-    return WriteMarkup(">");
-}
-
-HRESULT CMarkupCopier::WriteAttribute(std::string_view qName, std::string_view value)
-{
-    HRESULT hr = WriteMarkup(" ");
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup(qName);
-    if (SUCCEEDED(hr))
-        hr = WriteMarkup("=\"");
-    if (SUCCEEDED(hr))
-        hr = WriteEscapedMarkup(value, EscapeContext::Attribute);
-    return SUCCEEDED(hr) ? WriteMarkup("\"") : hr;
+    if (options_.movedFrom.empty() || !attribute.uri.empty())
+        return Writer().Attribute(attribute.qName, attribute.value);
+    const AttributeReferences references = FindAttributeReferences(element, attribute.qName, attribute.value);
+    if (references.count == 0)
+        return Writer().Attribute(attribute.qName, attribute.value);
+    return GuardResult([&] {
+        const std::string_view value = attribute.value;
+        movedValue_.clear();
+        std::size_t copied = 0;
+        for (const AttributeReference& reference : references) {
+            const std::string_view written = value.substr(reference.offset, reference.length);
+            movedValue_.append(value.substr(copied, reference.offset - copied));
+            copied = reference.offset + reference.length;
+            if (reference.kind == PartReferenceKind::Link && written.starts_with('#')) {
+                movedValue_.append(written);
+                continue;
+            }
+            const ResolvedPartReference resolved = ResolvePartReference(options_.movedFrom, written);
+            if (resolved.target == PartReferenceTarget::Unusable)
+                return Fail(HRESULT_FROM_WIN32(ERROR_INVALID_DATA),
+                            std::string(element) + " " + std::string(attribute.qName) + " \"" + std::string(written) +
+                                "\" does not name a part of the package");
+            if (resolved.target == PartReferenceTarget::External) {
+                movedValue_.append(written);
+            } else {
+                movedValue_.append(resolved.partName);
+                movedValue_.append(resolved.suffix);
+            }
+        }
+        movedValue_.append(value.substr(copied));
+        return Writer().Attribute(attribute.qName, movedValue_);
+    });
 }

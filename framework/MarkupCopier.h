@@ -2,13 +2,12 @@
 // The copying rules that every filter rewriting page markup follows. CMarkupCopier, used as it
 // is, copies a FixedPage (or resource dictionary) whole: declaration, elements, attributes
 // (namespace declarations included), character data and processing instructions. A filter's page
-// handler derives from it, overrides the events of the elements it owns and hands every other
-// event back to the copier, so that what it does not know passes on unchanged.
+// handler derives from it, overrides OnStartElement, OnEndElement or OnCharacters for the elements
+// it owns and hands every other event back to the copier, so that what it does not know passes
+// on unchanged.
 //
-// Written markup: "<name" and each attribute as ` name="value"`; the ">" of the last start tag is
-// held back, so that an element closed right after its start tag becomes "<name .../>"; every
-// attribute value and all character data are escaped here, because the parser delivers them
-// with entities resolved.
+// Markup goes through a CMarkupWriter (see there for tags, escaping and flushing): the copier's
+// own, or one it borrows, so that several source pages stream into one composed page.
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -25,20 +24,33 @@ struct MarkupAttribute {
     std::optional<std::string_view> value;
 };
 
+struct MarkupCopyOptions {
+    // No XML declaration: the markup goes inside a part that another handler opened.
+    bool fragment = false;
+    // The name of the part the markup comes from, when it is written into a part of another name:
+    // every part reference in the copied attributes (AttributeReferences.h) is then written as an
+    // absolute name, and a reference that does not name a part of the package ends the copy.
+    // Empty: references are copied as they stand.
+    std::string movedFrom;
+};
+
 class CMarkupCopier : public CSaxHandlerBase {
 public:
     using CSaxHandlerBase::CSaxHandlerBase;
+    CMarkupCopier(IPrintWriteStream* sink, MarkupCopyOptions options);
+    CMarkupCopier(CMarkupWriter& writer, MarkupCopyOptions options);
 
-    // The XML declaration.
+    // The XML declaration, unless the copy is a fragment.
     HRESULT startDocument() override;
-    // Flushes, so that a failing sink write ends the parse with its result.
+    // Closes the last start tag and flushes as CSaxHandlerBase::endDocument does.
     HRESULT endDocument() override;
+    // These drop what lies inside a skipped element and pass the rest to the On... hooks.
     HRESULT startElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                         SaxAttributes attributes) override;
-    HRESULT endElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
-    HRESULT characters(std::string_view text) override;
-    HRESULT ignorableWhitespace(std::string_view text) override;
-    HRESULT processingInstruction(std::string_view target, std::string_view data) override;
+                         SaxAttributes attributes) final;
+    HRESULT endElement(std::string_view uri, std::string_view localName, std::string_view qName) final;
+    HRESULT characters(std::string_view text) final;
+    HRESULT ignorableWhitespace(std::string_view text) final;
+    HRESULT processingInstruction(std::string_view target, std::string_view data) final;
 
     // Writes the start tag of qName with the given attributes in their order, as changed by
     // changes (see MarkupAttribute); the tag's ">" is held back until the next markup.
@@ -52,10 +64,22 @@ public:
     // Markup the handler built itself (whole elements), written as it stands after the held ">".
     HRESULT WriteElementMarkup(std::string_view markup);
 
-private:
-    HRESULT CloseStartTag();
-    HRESULT WriteAttribute(std::string_view qName, std::string_view value);
+protected:
+    // The hooks of a handler; each copies by default.
+    virtual HRESULT OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
+                                   SaxAttributes attributes);
+    virtual HRESULT OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName);
+    // Character data and ignorable white space.
+    virtual HRESULT OnCharacters(std::string_view text);
 
-    std::string lastStartTag_;
-    bool startTagOpen_ = false;
+    // Called from OnStartElement, which then writes nothing for it: the element and everything
+    // inside it are dropped, and no hook sees them, its end included.
+    void SkipElement() { skipDepth_ = 1; }
+
+private:
+    HRESULT WriteCopiedAttribute(std::string_view element, const SaxAttribute& attribute);
+
+    MarkupCopyOptions options_;
+    int skipDepth_ = 0;
+    std::string movedValue_;
 };

@@ -1,5 +1,7 @@
 #include "framework/PartMarkup.h"
 
+#include "framework/SaxHandlerBase.h"
+
 #include "platform/com/SequentialReadAdapter.h"
 #include "platform/com/XDException.h"
 #include "platform/com/ComPtr.h"
@@ -32,8 +34,16 @@ HRESULT ParsePartMarkup(IPartBase* part, ISAXContentHandler* handler, std::strin
             hr = CSequentialReadAdapter::Create(stream.Get(), adapter.Put());
         if (SUCCEEDED(hr))
             hr = ParseSax(adapter.Get(), handler, errorMessage ? &reason : nullptr);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
+            // A handler of ours writes nothing more once its input failed, and may know better
+            // than the parser what went wrong.
+            if (auto* base = dynamic_cast<CSaxHandlerBase*>(handler)) {
+                base->ParseFailed(hr);
+                if (!base->FailureReason().empty())
+                    reason = base->FailureReason();
+            }
             DescribeFailure(part, hr, reason, errorMessage);
+        }
         return hr;
     });
 }

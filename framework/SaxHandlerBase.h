@@ -1,31 +1,33 @@
 #pragma once
-// The base of every page handler: answers every SAX event with S_OK and gathers the markup the
-// handler writes, passing it to the part's stream in UTF-8 in large blocks.
+// The base of every page handler: answers every SAX event with S_OK and writes its markup through
+// a CMarkupWriter, its own or one it borrows from the owner of a part that several pages fill.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "framework/MarkupWriter.h"
 #include "platform/com/ComBase.h"
-#include "framework/MarkupText.h"
-#include "platform/com/ComPtr.h"
-#include "platform/com/Stream.h"
-#include "platform/pipeline/PrintStreams.h"
 #include "platform/xml/Sax.h"
 
 class CSaxHandlerBase : public CComBase<ISAXContentHandler> {
 public:
     // Output gathered before a write: once the text holds this many bytes, the next write flushes.
-    static constexpr std::size_t kFlushThreshold = 0x50000;
+    static constexpr std::size_t kFlushThreshold = CMarkupWriter::kFlushThreshold;
 
     // A handler that only reads: whatever it writes is dropped.
-    CSaxHandlerBase() = default;
+    CSaxHandlerBase();
     // Writes to printSink, held with a reference of its own; a null sink drops the output.
     explicit CSaxHandlerBase(IPrintWriteStream* printSink);
     // Writes to streamSink, for handlers that write into memory or a file rather than a part.
     explicit CSaxHandlerBase(IStream* streamSink);
+    // Writes through writer, which its owner keeps alive, flushes and closes after this handler.
+    explicit CSaxHandlerBase(CMarkupWriter& writer);
 
     HRESULT putDocumentLocator(const ISAXLocator* locator) override;
     HRESULT startDocument() override;
+    // Flushes a writer of its own, so that a failing sink write ends the parse with its result; a
+    // borrowed writer is flushed by its owner, once the whole part is written.
     HRESULT endDocument() override;
     HRESULT startPrefixMapping(std::string_view prefix, std::string_view uri) override;
     HRESULT endPrefixMapping(std::string_view prefix) override;
@@ -37,28 +39,30 @@ public:
     HRESULT processingInstruction(std::string_view target, std::string_view data) override;
     HRESULT skippedEntity(std::string_view name) override;
 
-    // Appends markup as it stands. When the output already holds kFlushThreshold bytes or more it
-    // is flushed first; the result is that of the flush, else S_OK.
-    HRESULT WriteMarkup(std::string_view markup);
-    // Appends text escaped for its context (MarkupText.h), flushing first as WriteMarkup does.
-    HRESULT WriteEscapedMarkup(std::string_view text, EscapeContext context);
-    // Writes the gathered output to the sink and empties it; nothing to do when empty. A failed
-    // write is kept: the output is dropped and every later write or flush returns that failure,
-    // so a part never receives markup with a hole in it.
-    HRESULT FlushMarkup();
-    // <?xml version="1.0" encoding="utf-8"?> with no line break after it.
-    HRESULT WriteXmlDeclaration();
+    // The writer's operations (CMarkupWriter): markup as it stands, escaped text, flush (a failed
+    // write is kept and returned by every later write), the XML declaration.
+    HRESULT WriteMarkup(std::string_view markup) { return writer_->Write(markup); }
+    HRESULT WriteEscapedMarkup(std::string_view text, EscapeContext context) { return writer_->WriteEscaped(text, context); }
+    HRESULT FlushMarkup() { return writer_->Flush(); }
+    HRESULT WriteXmlDeclaration() { return writer_->WriteXmlDeclaration(); }
+
+    // Called when the parse feeding this handler failed: the output is lost and nothing more is
+    // written through the writer (ParsePartMarkup does this).
+    void ParseFailed(HRESULT failure) { writer_->Abandon(failure); }
+    // Why the handler stopped the parse, when it knows better than its HRESULT says; the text
+    // starts with what is at fault (the part name is put before it by ParsePartMarkup).
+    const std::string& FailureReason() const { return failureReason_; }
 
 protected:
-    // Flushes; a failure here is lost, so handlers flush at endDocument to report it.
+    // Nothing is flushed here: the stream may be closed by now and a failure would be lost.
     ~CSaxHandlerBase() override;
 
-private:
-    HRESULT PrepareAppend();
-    HRESULT WriteToSink(const char* data, std::size_t size);
+    CMarkupWriter& Writer() { return *writer_; }
+    // Stops the parse with failure and keeps reason for the message (see FailureReason).
+    HRESULT Fail(HRESULT failure, std::string reason);
 
-    ComPtr<IPrintWriteStream> printSink_;
-    ComPtr<IStream> streamSink_;
-    std::string output_;
-    HRESULT sinkFailure_ = S_OK;
+private:
+    std::unique_ptr<CMarkupWriter> ownWriter_;
+    CMarkupWriter* writer_;
+    std::string failureReason_;
 };

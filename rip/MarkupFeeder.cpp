@@ -1,11 +1,10 @@
 #include "rip/MarkupFeeder.h"
 
 #include "framework/PartMarkup.h"
+#include "framework/PartReference.h"
 #include "platform/com/XDException.h"
-#include "platform/messages/FilterMessages.h"
 #include "rip/EightBitText.h"
 #include "rip/ResourceCallbacks.h"
-#include "rip/RipFilter.h"
 
 namespace {
 
@@ -14,30 +13,6 @@ constexpr std::string_view kImageBrush = "ImageBrush";
 // Elements fed between two looks at the job's status besides those at image brushes: a page of
 // plain paths would otherwise run to its end after a cancellation, however long it is.
 constexpr std::uint32_t kElementsPerCancellationCheck = 256;
-
-// A Source reference resolved against the name of the part that holds it ("/a/b/p.fpage" and
-// "../r.dict" give "/a/r.dict"); an absolute reference stays as it is.
-std::string ResolvePartReference(const std::string& base, std::string_view reference)
-{
-    std::string joined = reference.starts_with('/') ? std::string(reference)
-                                                    : base.substr(0, base.rfind('/') + 1) + std::string(reference);
-    std::string resolved;
-    std::size_t start = 1;
-    while (start <= joined.size()) {
-        std::size_t end = joined.find('/', start);
-        if (end == std::string::npos)
-            end = joined.size();
-        const std::string_view segment = std::string_view(joined).substr(start, end - start);
-        if (segment == "..") {
-            resolved.erase(resolved.empty() ? 0 : resolved.rfind('/'));
-        } else if (!segment.empty() && segment != ".") {
-            resolved += '/';
-            resolved += segment;
-        }
-        start = end + 1;
-    }
-    return resolved.empty() ? "/" : resolved;
-}
 
 } // namespace
 
@@ -136,13 +111,13 @@ HRESULT CMarkupFeeder::endElement(std::string_view, std::string_view, std::strin
             return E_FAIL;
         }
         if (dictionaryPending && qName == kResourceDictionary) {
-            // A dictionary that cannot be fed leaves the page without its resources but does not
-            // end the job; the converter decides what the page looks like without them.
-            std::string reason;
-            if (const HRESULT hr = FeedRemoteDictionary(&reason); FAILED(hr))
-                ReportFilterWarning(kRipFilterName, "resource dictionary " + dictionarySource + " not fed: " +
-                                                        (reason.empty() ? FormatHresult(hr) : reason));
+            // A page printed without its resources loses content, so a dictionary that cannot be
+            // fed ends the page, whatever is wrong with its Source.
             dictionaryPending = false;
+            elementOpen = false;
+            std::string why;
+            if (const HRESULT hr = FeedRemoteDictionary(&why); FAILED(hr))
+                return Fail(hr, "ResourceDictionary Source \"" + dictionarySource + "\" " + why);
         }
         elementOpen = false;
         return S_OK;
@@ -157,21 +132,34 @@ bool CMarkupFeeder::JobCancelled() const
     return SUCCEEDED(GetJobW(printer, jobId, &job)) && (job.status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
 }
 
-HRESULT CMarkupFeeder::FeedRemoteDictionary(std::string* reason)
+HRESULT CMarkupFeeder::FeedRemoteDictionary(std::string* why)
 {
-    if (dictionarySource.empty())
-        return E_INVALIDARG;
     std::string pageName;
     HRESULT hr = page->GetUri(&pageName);
-    ComPtr<IUnknown> part;
-    if (SUCCEEDED(hr))
-        hr = page->GetPagePart(ResolvePartReference(pageName, dictionarySource).c_str(), part.Put());
-    ComPtr<IPartResourceDictionary> dictionary;
-    if (SUCCEEDED(hr))
-        hr = QueryTo(part.Get(), &dictionary);
     if (FAILED(hr))
         return hr;
+    const ResolvedPartReference source = ResolvePartReference(pageName, dictionarySource);
+    if (source.target != PartReferenceTarget::Part) {
+        *why = "does not name a part of the package";
+        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    }
+    ComPtr<IUnknown> part;
+    ComPtr<IPartResourceDictionary> dictionary;
+    hr = page->GetPagePart(source.partName.c_str(), part.Put());
+    if (FAILED(hr)) {
+        *why = "names " + source.partName + ", which is not a resource of the page";
+        return hr;
+    }
+    hr = QueryTo(part.Get(), &dictionary);
+    if (FAILED(hr)) {
+        *why = "names " + source.partName + ", which is not a resource dictionary";
+        return hr;
+    }
     ComPtr<CMarkupFeeder> feeder;
     feeder.Attach(new CMarkupFeeder(page.Get(), PageDeviceRecord{}, controlHandle, feedHandle, false, {}, 0));
-    return feeder->Feed(dictionary.Get(), reason);
+    std::string reason;
+    hr = feeder->Feed(dictionary.Get(), &reason);
+    if (FAILED(hr))
+        *why = "could not be fed: " + (reason.empty() ? FormatHresult(hr) : reason);
+    return hr;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Feeds one page to XPSFEED: the page values first, then every element and attribute of the page
-// markup as SAX delivers them, with resource dictionaries named by Source fed in place. Character
-// data never reaches the converter. At every end of an ImageBrush, and every few hundred element
-// ends, the print job is checked for cancellation.
+// markup as SAX delivers them, with resource dictionaries named by Source fed in place (one that
+// cannot be fed fails the page, naming the page and the Source). Character data never reaches the
+// converter. At every end of an ImageBrush, and every few hundred element ends, the print job is
+// checked for cancellation.
 #include <cstdint>
 #include <string>
 
@@ -35,8 +36,8 @@ private:
     ~CMarkupFeeder() override;
 
     bool JobCancelled() const;
-    // Feeds the dictionary named by the last Source; *reason says why it could not be fed.
-    HRESULT FeedRemoteDictionary(std::string* reason);
+    // Feeds the dictionary named by dictionarySource; on failure *why tells what is wrong with it.
+    HRESULT FeedRemoteDictionary(std::string* why);
 
     ComPtr<IFixedPage> page;
     XpsFeedLibrary xpsFeed;

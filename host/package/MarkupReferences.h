@@ -2,7 +2,8 @@
 // The parts that page markup or a remote resource dictionary names: fonts (Glyphs FontUri),
 // images (ImageBrush ImageSource, also inside "{ColorConvertedBitmap image profile}"), colour
 // profiles ("ContextColor /profile.icc ..." in any colour attribute) and remote resource
-// dictionaries (ResourceDictionary Source). References are given as written, unresolved.
+// dictionaries (ResourceDictionary Source), as AttributeReferences.h finds them. References are
+// given as written, unresolved; an empty dictionary Source is given too (it names nothing usable).
 #include <string>
 #include <vector>
 

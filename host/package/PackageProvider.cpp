@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "framework/PartReference.h"
 #include "platform/com/XDException.h"
 #include "host/package/DocumentParts.h"
 #include "host/package/FixedPagePart.h"
@@ -106,12 +107,12 @@ std::vector<std::string> CPackageProvider::ReadReferenceList(const std::string& 
             }
             if (tag.localName != element)
                 return S_OK;
-            const auto name = part_name::Resolve(part, tag.Attribute("Source"));
-            if (!name) {
+            ResolvedPartReference name = ResolvePartReference(part, tag.Attribute("Source"));
+            if (name.target != PartReferenceTarget::Part) {
                 refused = std::string(element) + " Source \"" + std::string(tag.Attribute("Source")) + "\" is not a part name";
                 return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
             }
-            names.push_back(*name);
+            names.push_back(std::move(name.partName));
             return S_OK;
         },
         &why);
@@ -260,8 +261,11 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
         throw CXDException(hr);
     }
     for (const MarkupReference& reference : references) {
-        if (const auto resolved = part_name::Resolve(name, reference.uri))
-            named.push_back({reference.kind, *resolved});
+        ResolvedPartReference resolved = ResolvePartReference(name, reference.uri);
+        if (resolved.target == PartReferenceTarget::Part)
+            named.push_back({reference.kind, std::move(resolved.partName)});
+        else if (reference.kind == ResourceKind::ResourceDictionary)
+            Fail(name, "has a ResourceDictionary Source \"" + reference.uri + "\" that does not name a part of the package");
     }
     ComPtr<IUnknown> page;
     page.Attach(static_cast<IFixedPage*>(new CFixedPagePart(archive_->Find(name)->name,
@@ -314,8 +318,9 @@ const std::vector<MarkupReference>& CPackageProvider::DictionaryReferences(const
     }
     std::vector<MarkupReference> resolved;
     for (const MarkupReference& reference : references) {
-        if (const auto target = part_name::Resolve(name, reference.uri); target && part_name::Key(*target) != key)
-            resolved.push_back({reference.kind, *target});
+        const ResolvedPartReference target = ResolvePartReference(name, reference.uri);
+        if (target.target == PartReferenceTarget::Part && part_name::Key(target.partName) != key)
+            resolved.push_back({reference.kind, target.partName});
     }
     return dictionaryReferences_[key] = std::move(resolved);
 }

@@ -13,8 +13,8 @@ int HexValue(char c)
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Joins segments into "/a/b"; nullopt when ".." climbs above the root or a segment is unsafe.
-std::optional<std::string> Normalise(std::string_view path, bool allowDots)
+// Joins segments into "/a/b"; nullopt when a segment is unsafe ("." and ".." included).
+std::optional<std::string> Normalise(std::string_view path)
 {
     std::vector<std::string_view> segments;
     std::size_t start = 0;
@@ -31,16 +31,8 @@ std::optional<std::string> Normalise(std::string_view path, bool allowDots)
                 break;
             return std::nullopt;
         }
-        if (segment == "." || segment == "..") {
-            if (!allowDots)
-                return std::nullopt;
-            if (segment == "..") {
-                if (segments.empty())
-                    return std::nullopt;
-                segments.pop_back();
-            }
-            continue;
-        }
+        if (segment == "." || segment == "..")
+            return std::nullopt;
         for (char c : segment) {
             if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':')
                 return std::nullopt;
@@ -63,35 +55,14 @@ std::optional<std::string> FromZipEntry(std::string_view entry)
 {
     if (entry.empty() || entry.front() == '/')
         return std::nullopt;
-    return Normalise(entry, false);
-}
-
-std::optional<std::string> Resolve(std::string_view basePart, std::string_view reference)
-{
-    const std::size_t cut = reference.find_first_of("#?");
-    if (cut != std::string_view::npos)
-        reference = reference.substr(0, cut);
-    while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.front())))
-        reference.remove_prefix(1);
-    while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.back())))
-        reference.remove_suffix(1);
-    if (reference.empty())
-        return std::nullopt;
-    const std::size_t colon = reference.find(':');
-    if (colon != std::string_view::npos && colon < reference.find('/'))
-        return std::nullopt;  // a scheme: an external reference
-    if (reference.front() == '/')
-        return Normalise(reference.substr(1), true);
-    std::string path(basePart.substr(0, basePart.rfind('/') + 1));
-    path += reference;
-    return Normalise(std::string_view(path).substr(path.starts_with('/') ? 1 : 0), true);
+    return Normalise(entry);
 }
 
 bool IsValid(std::string_view name)
 {
     if (name.size() < 2 || name.front() != '/')
         return false;
-    const auto normal = Normalise(name.substr(1), false);
+    const auto normal = Normalise(name.substr(1));
     return normal && *normal == name;
 }
 

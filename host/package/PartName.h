@@ -12,11 +12,6 @@ namespace part_name {
 // letters or control characters.
 std::optional<std::string> FromZipEntry(std::string_view entry);
 
-// A reference (relationship target or markup URI) resolved against the part that holds it.
-// Fragments and queries are dropped. nullopt for references with a scheme (external), empty ones
-// and ones that climb above the package root.
-std::optional<std::string> Resolve(std::string_view basePart, std::string_view reference);
-
 // True for an absolute, normalised part name that stays inside the package.
 bool IsValid(std::string_view name);
 

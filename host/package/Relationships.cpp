@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "host/package/PartName.h"
+#include "framework/PartReference.h"
 #include "host/package/XmlScanner.h"
 
 HRESULT ReadRelationships(IPrintReadStream* stream, const std::string& source, std::vector<Relationship>* relationships,
@@ -19,12 +19,12 @@ HRESULT ReadRelationships(IPrintReadStream* stream, const std::string& source, s
             r.external = tag.Attribute("TargetMode") == "External";
             if (!r.external) {
                 const std::string_view target = tag.Attribute("Target");
-                const auto resolved = part_name::Resolve(source == "/" ? std::string_view("/") : std::string_view(source), target);
-                if (!resolved) {
+                ResolvedPartReference resolved = ResolvePartReference(source, target);
+                if (resolved.target != PartReferenceTarget::Part) {
                     badTarget = std::string(target);
                     return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
                 }
-                r.target = *resolved;
+                r.target = std::move(resolved.partName);
             }
             relationships->push_back(std::move(r));
             return S_OK;

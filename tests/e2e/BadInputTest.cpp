@@ -1,6 +1,7 @@
 // Bad jobs end with a failure that names the part at fault in one line, no crash and no output
 // file, not even a temporary one.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -194,9 +195,9 @@ TEST(BadInputControlTest, TheSoundPackageGoesThrough)
 
 namespace {
 
-// A page whose remote resource dictionary the RIP filter cannot feed (the part is an image): the
-// page prints without it and the job goes on, with a warning.
-TEST(FilterWarningTest, AWarningIsOneLineAndQuietSilencesIt)
+// A page whose remote resource dictionary is an image would print without its resources: the job
+// fails in one line naming the page and the Source, and --quiet hides warnings, never a failure.
+TEST(FilterMessageTest, AFailureIsOneLineNamingTheSourceEvenWhenQuiet)
 {
     CScratchDirectory scratch;
     ZipEntries entries = MinimalXpsPackage();
@@ -211,15 +212,14 @@ TEST(FilterWarningTest, AWarningIsOneLineAndQuietSilencesIt)
              R"(</Relationships>)");
     const std::string job = Zip(scratch, entries);
 
-    const ProcessResult run = RunPrint(job, scratch.File("out.prn"));
-    ASSERT_EQ(0, run.exitCode) << run.err;
-    const std::string warning = "xpschain: " + job + ": warning: ripfilter: resource dictionary /Resources/cut.png not fed";
-    EXPECT_EQ(0u, run.err.find(warning)) << run.err;
-    EXPECT_EQ(2, std::count(run.err.begin(), run.err.end(), '\n')) << "the warning and the summary: " << run.err;
-
-    const ProcessResult quiet = RunPrint(job, scratch.File("quiet.prn"), {"--quiet"});
-    ASSERT_EQ(0, quiet.exitCode) << quiet.err;
-    EXPECT_EQ("", quiet.err);
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"--quiet"}}) {
+        const ProcessResult run = RunPrint(job, scratch.File("out.prn"), options);
+        EXPECT_EQ(1, run.exitCode) << run.err;
+        EXPECT_EQ(0u, run.err.find("xpschain: " + job + ": ")) << run.err;
+        EXPECT_NE(std::string::npos, run.err.find("/Resources/cut.png")) << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(scratch.File("out.prn")));
+    }
 }
 
 } // namespace

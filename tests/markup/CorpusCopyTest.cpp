@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "framework/AttributeReferences.h"
 #include "framework/MarkupCopier.h"
 #include "framework/PartMarkup.h"
+#include "framework/PartReference.h"
 #include "tests/markup/MarkupFakes.h"
 #include "tests/support/TestPackages.h"
 
@@ -88,6 +90,56 @@ TEST_P(CorpusCopyTest, CopiedMarkupIsTheSameTree)
     for (const MarkupPart& part : parts) {
         SCOPED_TRACE(part.name);
         ExpectSameTree(part);
+    }
+}
+
+// The parts a markup's references point at, resolved against base (external ones as written).
+class CReferenceCollector final : public CSaxHandlerBase {
+public:
+    explicit CReferenceCollector(std::string base) : base_(std::move(base)) {}
+
+    HRESULT startElement(std::string_view, std::string_view localName, std::string_view, SaxAttributes attributes) override
+    {
+        for (const SaxAttribute& a : attributes) {
+            if (!a.uri.empty())
+                continue;
+            for (const AttributeReference& r : FindAttributeReferences(localName, a.localName, a.value)) {
+                const std::string_view written = a.value.substr(r.offset, r.length);
+                const ResolvedPartReference resolved = ResolvePartReference(base_, written);
+                targets.push_back(resolved.target == PartReferenceTarget::Part ? resolved.partName + std::string(resolved.suffix)
+                                                                               : "as written: " + std::string(written));
+            }
+        }
+        return S_OK;
+    }
+
+    std::vector<std::string> targets;
+
+private:
+    std::string base_;
+};
+
+std::vector<std::string> ReferenceTargets(const std::string& bytes, const std::string& name, const std::string& base)
+{
+    auto part = Make<CMemoryPart>(bytes, name);
+    auto collector = Make<CReferenceCollector>(base);
+    std::string error;
+    EXPECT_EQ(ParsePartMarkup(part.Get(), collector.Get(), &error), S_OK) << error;
+    return collector->targets;
+}
+
+// Moved into a composed page at the package root, every page keeps pointing at the same parts.
+TEST_P(CorpusCopyTest, MovedMarkupPointsAtTheSameParts)
+{
+    constexpr const char* kComposed = "/LO_NUpPage_0.xml";
+    for (const MarkupPart& part : ReadMarkupParts(GetParam())) {
+        SCOPED_TRACE(part.name);
+        auto sink = Make<CMemorySink>();
+        auto source = Make<CMemoryPart>(part.bytes, part.name);
+        auto copier = Make<CMarkupCopier>(static_cast<IPrintWriteStream*>(sink.Get()), MarkupCopyOptions{.fragment = false, .movedFrom = part.name});
+        std::string error;
+        ASSERT_EQ(ParsePartMarkup(source.Get(), copier.Get(), &error), S_OK) << error;
+        EXPECT_EQ(ReferenceTargets(sink->bytes, kComposed, kComposed), ReferenceTargets(part.bytes, part.name, part.name));
     }
 }
 

@@ -97,46 +97,36 @@ TEST_F(MarkupCopierTest, WritesSurrogatePairsAsFourByteUtf8)
 }
 
 // A handler that owns Path: it drops Clip, replaces Fill, adds Opacity, wraps each Path in a
-// Canvas and drops every Glyphs element with its content; the rest is copied.
+// Canvas and skips every Glyphs element with its content; the rest is copied.
 class CPathRewriter final : public CMarkupCopier {
 public:
     using CMarkupCopier::CMarkupCopier;
 
-    HRESULT startElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                         SaxAttributes attributes) override
+protected:
+    HRESULT OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
+                           SaxAttributes attributes) override
     {
-        if (dropDepth_ > 0 || localName == "Glyphs") {
-            ++dropDepth_;
+        if (localName == "Glyphs") {
+            SkipElement();
             return S_OK;
         }
         if (localName != "Path")
-            return CMarkupCopier::startElement(uri, localName, qName, attributes);
+            return CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
         const MarkupAttribute changes[] = {{"Clip", std::nullopt}, {"Fill", "#FF0000FF"}, {"Opacity", "0.50"}};
         const HRESULT hr = WriteStartTag("Canvas", {{"RenderTransform", "1,0,0,1,10,10"}});
         return SUCCEEDED(hr) ? WriteStartTag(qName, attributes, changes) : hr;
     }
-    HRESULT endElement(std::string_view uri, std::string_view localName, std::string_view qName) override
+    HRESULT OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName) override
     {
-        if (dropDepth_ > 0) {
-            --dropDepth_;
-            return S_OK;
-        }
-        const HRESULT hr = CMarkupCopier::endElement(uri, localName, qName);
+        const HRESULT hr = CMarkupCopier::OnEndElement(uri, localName, qName);
         return SUCCEEDED(hr) && localName == "Path" ? WriteEndTag("Canvas") : hr;
     }
-    HRESULT characters(std::string_view text) override
-    {
-        return dropDepth_ > 0 ? S_OK : CMarkupCopier::characters(text);
-    }
-
-private:
-    int dropDepth_ = 0;
 };
 
 TEST_F(MarkupCopierTest, AHandlerChangesOnlyTheElementsItOwns)
 {
     const Copy copy = CopyOf<CPathRewriter>(
-        R"(<FixedPage><Path Clip="M 0,0" Data="M 1,1" Fill="#FF000000"/><Glyphs><Glyphs.Fill>t</Glyphs.Fill></Glyphs>)"
+        R"(<FixedPage><Path Clip="M 0,0" Data="M 1,1" Fill="#FF000000"/><Glyphs><Glyphs.Fill>t<Path/><?pi x?></Glyphs.Fill></Glyphs>)"
         R"(<Path Data="x"><Path.Fill><SolidColorBrush Color="#FF00FF00"/></Path.Fill></Path></FixedPage>)");
     ASSERT_EQ(copy.result, S_OK) << copy.error;
     EXPECT_EQ(copy.markup,

@@ -1,11 +1,14 @@
 // Output gathering of the handler base: flush threshold, sinks, failing writes.
 #include <gtest/gtest.h>
 
+#include "framework/MarkupCopier.h"
+#include "framework/PartMarkup.h"
 #include "framework/SaxHandlerBase.h"
 #include "tests/markup/MarkupFakes.h"
 
 namespace {
 
+using markup_test::CMemoryPart;
 using markup_test::CMemorySink;
 using markup_test::Make;
 
@@ -53,8 +56,9 @@ TEST_F(SaxHandlerBaseTest, FlushesOnlyOnceTheThresholdIsReached)
         EXPECT_EQ(sink->bytes, almost + "b");
         EXPECT_EQ(handler->WriteXmlDeclaration(), S_OK);
         EXPECT_EQ(sink->writes, 1);
+        // The end of the document flushes what is left.
+        EXPECT_EQ(handler->endDocument(), S_OK);
     }
-    // Destruction flushes what is left.
     EXPECT_EQ(sink->writes, 2);
     EXPECT_EQ(sink->bytes.substr(CSaxHandlerBase::kFlushThreshold), R"(c<?xml version="1.0" encoding="utf-8"?>)");
 }
@@ -78,6 +82,7 @@ TEST_F(SaxHandlerBaseTest, WritesToAStreamSinkWithoutAPrintSink)
     {
         auto handler = Make<CWritingHandler>(stream.Get());
         EXPECT_EQ(handler->WriteEscapedMarkup("a&b", EscapeContext::Text), S_OK);
+        EXPECT_EQ(handler->FlushMarkup(), S_OK);
     }
     ASSERT_EQ(stream->Seek(0, STREAM_SEEK_SET, nullptr), S_OK);
     char buffer[16] = {};
@@ -101,6 +106,61 @@ TEST_F(SaxHandlerBaseTest, AFailedWriteIsKeptAndNothingMoreReachesTheSink)
     EXPECT_EQ(handler->FlushMarkup(), kDiskFull);
     EXPECT_EQ(sink->bytes, block);
     EXPECT_EQ(sink->writes, 2);
+}
+
+// The caller may close the stream once the handler is done with it: a handler that goes away
+// writes nothing more, whatever it still holds.
+TEST_F(SaxHandlerBaseTest, NothingIsWrittenOnDestruction)
+{
+    auto sink = Make<CMemorySink>();
+    {
+        auto handler = Make<CWritingHandler>(sink.Get());
+        EXPECT_EQ(handler->WriteMarkup("<FixedPage/>"), S_OK);
+    }
+    EXPECT_EQ(sink->writes, 0);
+}
+
+// Markup that breaks off after some blocks were written: the blocks already passed on stay (the
+// part is not sent), nothing after the failure reaches the sink, and every later write fails.
+TEST_F(SaxHandlerBaseTest, AHandlerWhoseParseFailedWritesNothingMore)
+{
+    std::string page = "<FixedPage>";
+    while (page.size() < 2 * CSaxHandlerBase::kFlushThreshold)
+        page += R"(<Path Data="M 10,10 L 200,200 L 10,200 Z" Fill="#FF112233"/>)";
+    page += "<Path></FixedPage>";
+    auto sink = Make<CMemorySink>();
+    {
+        auto part = Make<CMemoryPart>(page);
+        auto handler = Make<CMarkupCopier>(static_cast<IPrintWriteStream*>(sink.Get()));
+        EXPECT_EQ(ParsePartMarkup(part.Get(), handler.Get()), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+        const int written = sink->writes;
+        EXPECT_GE(written, 1);
+        EXPECT_EQ(handler->WriteMarkup("x"), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+        EXPECT_EQ(handler->FlushMarkup(), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+        EXPECT_EQ(sink->writes, written);
+    }
+    for (std::size_t size : sink->writeSizes)
+        EXPECT_GE(size, CSaxHandlerBase::kFlushThreshold);
+}
+
+// Handlers that borrow a writer leave flushing to its owner, who knows when the part is whole.
+TEST_F(SaxHandlerBaseTest, ABorrowedWriterIsFlushedByItsOwner)
+{
+    auto sink = Make<CMemorySink>();
+    CMarkupWriter writer(sink.Get());
+    {
+        auto first = Make<CMarkupCopier>(writer, MarkupCopyOptions{.fragment = true, .movedFrom = {}});
+        EXPECT_EQ(first->startDocument(), S_OK);
+        EXPECT_EQ(first->WriteStartTag("Canvas"), S_OK);
+        EXPECT_EQ(first->WriteEndTag("Canvas"), S_OK);
+        EXPECT_EQ(first->endDocument(), S_OK);
+    }
+    auto second = Make<CWritingHandler>(writer);
+    EXPECT_EQ(second->WriteMarkup("<Path/>"), S_OK);
+    EXPECT_EQ(second->endDocument(), S_OK);
+    EXPECT_EQ(sink->writes, 0);
+    EXPECT_EQ(writer.Flush(), S_OK);
+    EXPECT_EQ(sink->bytes, "<Canvas/><Path/>");
 }
 
 }  // namespace

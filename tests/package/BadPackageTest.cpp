@@ -154,6 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                "<Glyphs FontUri=\"/gone.ttf\" FontRenderingEmSize=\"1\" OriginX=\"0\" OriginY=\"0\"/></FixedPage>"));
                 },
                 false, "/Documents/1/Pages/1.fpage", "/gone.ttf"},
+        // A page without its dictionary would print with content missing.
+        BadCase{"DictionarySourceOutsideThePackage",
+                [](const std::string& p) {
+                    WriteZip(p, MinimalPackage("<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"1\" Height=\"1\">"
+                                               "<FixedPage.Resources><ResourceDictionary Source=\"http://example.com/r.dict\"/>"
+                                               "</FixedPage.Resources></FixedPage>"));
+                },
+                false, "/Documents/1/Pages/1.fpage", "ResourceDictionary Source \"http://example.com/r.dict\""},
+        BadCase{"EmptyDictionarySource",
+                [](const std::string& p) {
+                    WriteZip(p, MinimalPackage("<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"1\" Height=\"1\">"
+                                               "<FixedPage.Resources><ResourceDictionary Source=\"\"/></FixedPage.Resources></FixedPage>"));
+                },
+                false, "/Documents/1/Pages/1.fpage", "ResourceDictionary Source \"\""},
         BadCase{"PageNotWellFormed",
                 [](const std::string& p) {
                     WriteZip(p, MinimalPackage("<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><Path></FixedPage>"));

@@ -32,33 +32,6 @@ TEST(PartName, ZipEntriesInsideThePackageOnly)
     }
 }
 
-struct ResolveCase {
-    const char* base;
-    const char* reference;
-    const char* resolved;  // null: no part
-};
-
-TEST(PartName, ReferencesResolveAgainstTheirPart)
-{
-    const ResolveCase cases[] = {
-        {"/Documents/1/Pages/1.fpage", "../Resources/a.ttf", "/Documents/1/Resources/a.ttf"},
-        {"/Documents/1/Pages/1.fpage", "/Resources/a.ttf", "/Resources/a.ttf"},
-        {"/Documents/1/Pages/1.fpage", "img.png#frag", "/Documents/1/Pages/img.png"},
-        {"/Documents/1/Pages/1.fpage", "./x/../y.png", "/Documents/1/Pages/y.png"},
-        {"/", "FixedDocumentSequence.fdseq", "/FixedDocumentSequence.fdseq"},
-        {"/a.fpage", "../../x.png", nullptr},
-        {"/a.fpage", "http://example.com/x.png", nullptr},
-        {"/a.fpage", "  ", nullptr},
-    };
-    for (const auto& c : cases) {
-        const auto resolved = part_name::Resolve(c.base, c.reference);
-        if (c.resolved)
-            EXPECT_EQ(resolved.value_or("<none>"), c.resolved) << c.base << " + " << c.reference;
-        else
-            EXPECT_FALSE(resolved) << c.base << " + " << c.reference;
-    }
-}
-
 TEST(PartName, KeysIgnoreCaseAndPercentEncoding)
 {
     EXPECT_EQ(part_name::Key("/Documents/1/Pages/A%20B.FPage"), part_name::Key("/documents/1/pages/a b.fpage"));

@@ -142,12 +142,37 @@ TEST_F(MarkupFeederTest, DictionaryNamingAnotherDictionaryIsNotFollowed)
                                         "XPSEndElem ResourceDictionary", "XPSEndElem FixedPage"}));
 }
 
-TEST_F(MarkupFeederTest, MissingDictionaryDoesNotStopThePage)
+// A page printed without its resources would lose content: a dictionary that cannot be fed ends
+// the page with a message naming the page and the Source, whatever is wrong with it.
+TEST_F(MarkupFeederTest, ADictionaryThatCannotBeFedFailsThePage)
 {
-    ConverterHarness harness;
-    auto page = MakePage(R"(<FixedPage><ResourceDictionary Source="/missing.dict"/><Path/></FixedPage>)");
-    EXPECT_EQ(FeedPage(harness, page.Get()), S_OK);
-    EXPECT_EQ(LastMarkupCall(harness), "XPSEndElem FixedPage");
+    struct Case {
+        const char* source;
+        HRESULT result;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"/missing.dict", ResultNotFound, "not a resource of the page"},
+        {"", HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "does not name a part"},
+        {"http://example.com/r.dict", HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "does not name a part"},
+        {"file:///etc/r.dict", HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "does not name a part"},
+        {"../../../../r.dict", HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "does not name a part"},
+        {"/Documents/1/Resources/font.odttf", E_NOINTERFACE, "not a resource dictionary"},
+        {"/Documents/1/Resources/broken.dict", HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "could not be fed: /Documents/1/Resources/broken.dict: "},
+    };
+    for (const Case& c : cases) {
+        ConverterHarness harness;
+        auto page = MakePage(std::string(R"(<FixedPage><ResourceDictionary Source=")") + c.source + R"("/><Path/></FixedPage>)");
+        auto font = MakeTestObject<CTestFontPart>("/Documents/1/Resources/font.odttf", "font");
+        auto broken = MakeTestObject<CTestDictionary>("/Documents/1/Resources/broken.dict", "<ResourceDictionary>");
+        page->resources["/Documents/1/Resources/font.odttf"] = font.Get();
+        page->resources["/Documents/1/Resources/broken.dict"] = broken.Get();
+        std::string message;
+        EXPECT_EQ(FeedPage(harness, page.Get(), {}, 0, &message), c.result) << c.source;
+        EXPECT_EQ(message.rfind(std::string(kPageUri) + ": ResourceDictionary Source \"" + c.source + "\" ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.why), std::string::npos) << message;
+        EXPECT_NE(LastMarkupCall(harness), "XPSEndElem FixedPage") << c.source;
+    }
 }
 
 class CancelledJob : public MarkupFeederTest {
