@@ -7,6 +7,7 @@
 #include "platform/com/Apartment.h"
 #include "platform/printticket/PrintTicketProvider.h"
 #include "platform/spooler/Spooler.h"
+#include "rip/ModuleDirectory.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ HRESULT CRipFilter::StartOperation()
         return E_FAIL;
     }
     ReadOutputProperties();
+    OpenAsyncUiChannel();
     if (CVariant value; propertyBag && SUCCEEDED(propertyBag->GetProperty("ProgressReport", &value)) &&
                         value.vt == VT_UNKNOWN)
         QueryTo(value.punkVal, &progress);
@@ -117,9 +119,10 @@ HRESULT CRipFilter::OnEndOfParts()
     feedHandle = nullptr;
     if (controlHandle)
         prnCore.PrnCtrlClose(std::exchange(controlHandle, nullptr));
+    const HRESULT duplex = FinishManualDuplex();
     if (FAILED(writeFailure))
         failureReason = "the device data could not be written";
-    return writeFailure;
+    return FAILED(writeFailure) ? writeFailure : duplex;
 }
 
 HRESULT CRipFilter::ConnectReaderWriter()
@@ -180,11 +183,7 @@ std::string CRipFilter::EncoderPath()
     if (!propertyBag || propertyBag->GetProperty("EncDllName64", &value) != S_OK || value.vt != VT_BSTR)
         return {};
     // The encoder is installed beside the filter's own file.
-    const std::string self =
-        GetModuleFileNameW(ModuleHandleFromAddress(reinterpret_cast<const void*>(&CRipFilter::ConverterPollCallback)));
-    const std::size_t cut = self.find_last_of("/\\:");
-    const std::string directory = cut == std::string::npos ? std::string() : self.substr(0, cut + 1);
-    return directory + BstrToUtf8(value.bstrVal);
+    return RipModuleDirectory() + BstrToUtf8(value.bstrVal);
 }
 
 std::string CRipFilter::JobDocumentName()
