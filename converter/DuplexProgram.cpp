@@ -6,11 +6,11 @@
 // back sides are dropped) and whether to ask (XPSCHAIN_ASSUME_YES=1 or --yes: do not).
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -93,15 +93,38 @@ bool Append(int device, const std::string& file)
     return ok;
 }
 
+void Interrupted(int) {}
+
 bool UserTurnedTheStack(std::size_t backSides)
 {
+    // An interrupt while the question waits is a no: the read ends and the back sides are dropped
+    // and removed rather than left behind.
+    struct sigaction action {};
+    action.sa_handler = Interrupted;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
     std::fprintf(stderr,
                  "%s: the front sides are printed. Take the printed stack, turn it over, put it back into the paper "
                  "tray, then press Enter to print %zu back side%s (or type n and Enter to drop them): ",
                  kProgram, backSides, backSides == 1 ? "" : "s");
+    // read() and not a stream: a stream would retry the interrupted read.
     std::string answer;
-    if (!std::getline(std::cin, answer))
-        return false;
+    // A terminal echoes the user's Enter; an answer from elsewhere ends the line here.
+    struct LineEnd {
+        ~LineEnd()
+        {
+            if (!isatty(STDIN_FILENO))
+                std::fputc('\n', stderr);
+        }
+    } lineEnd;
+    for (char c; answer.size() < 256;) {
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n <= 0)
+            return false;
+        if (c == '\n')
+            break;
+        answer.push_back(c);
+    }
     return answer.empty() || answer[0] == 'y' || answer[0] == 'Y';
 }
 
