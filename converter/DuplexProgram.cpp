@@ -25,7 +25,8 @@ constexpr char kProgram[] = "xpschain-duplex";
 
 bool IsNumber(const std::string& text)
 {
-    return !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The files of the list in key order; false with a message when the list cannot be read or a key is
@@ -40,7 +41,8 @@ bool ReadFileList(const std::string& list, std::vector<std::string>* files)
     std::vector<std::pair<long, std::string>> numbered;
     for (auto& [key, file] : entries) {
         if (!IsNumber(key)) {
-            std::fprintf(stderr, "%s: %s: the key '%s' of FileList is not a number\n", kProgram, list.c_str(), key.c_str());
+            std::fprintf(stderr, "%s: %s: the key '%s' of FileList is not a number\n", kProgram, list.c_str(),
+                         key.c_str());
             return false;
         }
         numbered.emplace_back(std::stol(key), std::move(file));

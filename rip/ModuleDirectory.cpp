@@ -4,7 +4,8 @@
 
 std::string RipModuleDirectory()
 {
-    const std::string self = GetModuleFileNameW(ModuleHandleFromAddress(reinterpret_cast<const void*>(&RipModuleDirectory)));
+    const std::string self =
+        GetModuleFileNameW(ModuleHandleFromAddress(reinterpret_cast<const void*>(&RipModuleDirectory)));
     const std::size_t cut = self.find_last_of("/\\:");
     return cut == std::string::npos ? std::string() : self.substr(0, cut + 1);
 }

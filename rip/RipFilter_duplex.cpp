@@ -29,7 +29,8 @@ HRESULT CRipFilter::OpenAsyncUiChannel()
 HRESULT CRipFilter::SendManualDuplexRequest(const std::string& fileListPath)
 {
     std::u16string program;
-    if (CVariant value; propertyBag && propertyBag->GetProperty("VxmdFileName64", &value) == S_OK && value.vt == VT_BSTR)
+    if (CVariant value;
+        propertyBag && propertyBag->GetProperty("VxmdFileName64", &value) == S_OK && value.vt == VT_BSTR)
         program = Utf8ToUtf16(BstrToUtf8(value.bstrVal));
     if (!IsPlainProgramName(program)) {
         failureReason = "the manual-duplex program (VxmdFileName64) must be the name of a file beside the RIP filter";

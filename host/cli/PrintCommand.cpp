@@ -95,7 +95,7 @@ private:
 // manual-duplex program, which appends the back sides to device, or drops them when device is
 // empty because the job did not print). The programs learn device and assumeYes from the
 // environment; no other thread reads it now.
-void ShowDesktopRequests(CUserDesktop& desktop, const std::string& moduleDirectory, const std::string& device,
+void CarryOutDesktopRequests(CUserDesktop& desktop, const std::string& moduleDirectory, const std::string& device,
                          bool assumeYes)
 {
     const std::vector<CustomUiRequest> requests = desktop.TakeRequests();
@@ -201,8 +201,9 @@ int RunPrintCommand(const PrintOptions& options)
     SpoolerRemoveJob(description.jobId);
 
     // Before the output appears, so that it appears whole, back sides included.
-    ShowDesktopRequests(*desktop.Get(), request.pluginDirectory,
-                        outcome.status == JobStatus::kDone ? output.TemporaryPath() : std::string(), options.assumeYes);
+    CarryOutDesktopRequests(*desktop.Get(), request.pluginDirectory,
+                            outcome.status == JobStatus::kDone ? output.TemporaryPath() : std::string(),
+                            options.assumeYes);
     if (outcome.status != JobStatus::kDone) {
         output.Discard();
         if (outcome.status == JobStatus::kInterrupted)

@@ -95,7 +95,8 @@ HRESULT WritePrivateProfileStringW(const std::string& section, const std::string
     for (const std::string& line : lines)
         text += line + "\n";
     const std::string sibling = path + ".new";
-    const int fd = open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (info.st_mode & 0777) : 0600);
+    const mode_t mode = exists ? (info.st_mode & 0777) : 0600;
+    const int fd = open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return LastError();
     HRESULT hr = WriteWhole(fd, text);

@@ -43,8 +43,9 @@ private:
 
 bool IsElement(const xmlNode* node, const char* name)
 {
-    return node && node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0 &&
-           node->ns && std::strcmp(reinterpret_cast<const char*>(node->ns->href), kAsyncUiRequestNamespace) == 0;
+    return node && node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0 && node->ns &&
+           std::strcmp(reinterpret_cast<const char*>(node->ns->href), kAsyncUiRequestNamespace) == 0;
 }
 
 // The only child element of parent, when it has that name.
