@@ -3,6 +3,7 @@
 // control handle is the session, the conversion and feed handles point into it. PRNCORE makes and
 // frees it; XPSFEED (loaded anew for every page) only uses it through the feed handle, so it keeps
 // no state of its own.
+#include "converter/ManualDuplexSides.h"
 #include "converter/OutputChannel.h"
 
 struct ConverterSession;
@@ -19,6 +20,7 @@ struct ConverterSession {
     ConverterSession(WriteConverterOutputFn write, void* context) : output(write, context) {}
 
     COutputChannel output;
+    CManualDuplexSides manualDuplex;
     ConverterConversion conversion{this};
     ConverterFeed feed{this};
     bool conversionOpen = false;

@@ -1,6 +1,8 @@
 #include "converter/OutputChannel.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 std::uint32_t COutputChannel::Next(std::uint32_t bound)
 {
@@ -10,6 +12,17 @@ std::uint32_t COutputChannel::Next(std::uint32_t bound)
 
 void COutputChannel::Deliver(std::string_view text)
 {
+    if (divertTo_ >= 0) {
+        while (!text.empty()) {
+            const ssize_t n = write(divertTo_, text.data(), text.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            text.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return;
+    }
     if (!write_ || text.empty())
         return;
 
@@ -17,19 +30,36 @@ void COutputChannel::Deliver(std::string_view text)
     std::size_t split = text.size();
     if (text.size() > 1 && Next(3) == 0)
         split = 1 + Next(static_cast<std::uint32_t>(text.size() - 1));
+    if (split < text.size())
+        DeliverRecords(ConverterRecord_DeviceData, {text.substr(0, split), text.substr(split)});
+    else
+        DeliverRecords(ConverterRecord_DeviceData, {text});
+}
 
+void COutputChannel::DeliverFileName(std::u16string_view path)
+{
+    std::string payload;
+    for (const char16_t c : path) {
+        payload.push_back(static_cast<char>(c & 0xFF));
+        payload.push_back(static_cast<char>(c >> 8));
+    }
+    payload.append(2, '\0');
+    DeliverRecords(ConverterRecord_ManualDuplexFile, {payload});
+}
+
+void COutputChannel::DeliverRecords(std::uint8_t type, std::initializer_list<std::string_view> payloads)
+{
+    if (!write_)
+        return;
     std::vector<std::uint8_t> bytes;
     std::vector<std::size_t> headers;
-    auto addRecord = [&](std::string_view payload) {
+    for (const std::string_view payload : payloads) {
         headers.push_back(bytes.size());
         std::uint8_t header[kConverterRecordHeaderSize];
-        WriteConverterRecordHeader({ConverterRecord_DeviceData, static_cast<std::uint32_t>(payload.size())}, header);
+        WriteConverterRecordHeader({type, static_cast<std::uint32_t>(payload.size())}, header);
         bytes.insert(bytes.end(), header, header + kConverterRecordHeaderSize);
         bytes.insert(bytes.end(), payload.begin(), payload.end());
-    };
-    addRecord(text.substr(0, split));
-    if (split < text.size())
-        addRecord(text.substr(split));
+    }
 
     std::size_t position = 0;
     while (position < bytes.size()) {

@@ -5,6 +5,7 @@
 // repeat from job to job, and never fall inside a record header, so the receiver's reassembly is
 // exercised on every job.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -14,14 +15,24 @@ class COutputChannel {
 public:
     COutputChannel(WriteConverterOutputFn write, void* context) : write_(write), context_(context) {}
 
-    // Delivers text as device data before returning; a failing output function is not retried.
+    // Delivers text as device data before returning, or writes it to the file of a diversion; a
+    // failing output function is not retried.
     void Deliver(std::string_view text);
+    // Names a file for manual duplex: one record of the path in UTF-16 with a terminator.
+    void DeliverFileName(std::u16string_view path);
+    // From now on Deliver writes to fd (a back side for manual duplex; the caller keeps it) until
+    // EndDiversion.
+    void DivertTo(int fd) { divertTo_ = fd; }
+    void EndDiversion() { divertTo_ = -1; }
 
 private:
+    // Sends the records of payloads, of one type, cut into calls as described above.
+    void DeliverRecords(std::uint8_t type, std::initializer_list<std::string_view> payloads);
     // The next value of a linear congruential sequence, in [0, bound).
     std::uint32_t Next(std::uint32_t bound);
 
     WriteConverterOutputFn write_;
     void* context_;
+    int divertTo_ = -1;
     std::uint32_t state_ = 0x2545F491u;
 };

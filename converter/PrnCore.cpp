@@ -75,6 +75,7 @@ CONVERTER_EXPORT std::int32_t DevModeSet(const DEVMODE* devMode, std::uint32_t s
     auto* session = static_cast<ConverterSession*>(control);
     if (!session)
         return 0;
+    session->manualDuplex.StartPage(devMode, size, session->output);
     CJsonLine line("DevModeSet");
     line.Number("size", size);
     const bool whole = devMode && size >= sizeof(DEVMODE);
@@ -103,6 +104,7 @@ CONVERTER_EXPORT std::int32_t PrnCtrlXPS2SPDLClose(void* conversion)
     if (!handle || !handle->session->conversionOpen)
         return 0;
     handle->session->conversionOpen = false;
+    handle->session->manualDuplex.Finish(handle->session->output);
     handle->session->output.Deliver(CJsonLine("PrnCtrlXPS2SPDLClose").Finish());
     return 1;
 }
@@ -112,6 +114,7 @@ CONVERTER_EXPORT std::int32_t PrnCtrlClose(void* control)
     auto* session = static_cast<ConverterSession*>(control);
     if (!session)
         return 0;
+    session->manualDuplex.Finish(session->output);
     session->output.Deliver(CJsonLine("PrnCtrlClose").Finish());
     const std::lock_guard lock(openSessionsLock);
     OpenSessions().erase(session);

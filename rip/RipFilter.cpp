@@ -6,6 +6,7 @@
 #include "platform/messages/FilterMessages.h"
 #include "platform/printticket/PrintTicketProvider.h"
 #include "platform/spooler/Spooler.h"
+#include "rip/ModuleDirectory.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ HRESULT CRipFilter::StartOperation()
         return E_FAIL;
     }
     ReadOutputProperties();
+    OpenAsyncUiChannel();
     if (CVariant value; propertyBag && SUCCEEDED(propertyBag->GetProperty("ProgressReport", &value)) &&
                         value.vt == VT_UNKNOWN)
         QueryTo(value.punkVal, &progress);
@@ -120,15 +122,20 @@ HRESULT CRipFilter::OnEndOfParts()
     if (controlHandle && !prnCore.PrnCtrlClose(std::exchange(controlHandle, nullptr)) && !refused)
         refused = "PrnCtrlClose";
     // Every page was written when its conversion ended, so what failed here belongs to the close.
+    HRESULT hr = S_OK;
     if (FAILED(writeFailure)) {
         failureReason = "the device data the converter delivered while closing the job could not be written";
-        return writeFailure;
-    }
-    if (refused) {
+        hr = writeFailure;
+    } else if (refused) {
         failureReason = std::string("the converter could not close the job (") + refused + ")";
-        return E_FAIL;
+        hr = E_FAIL;
     }
-    return S_OK;
+    // Back sides go to the user's desktop only from a job that closed soundly.
+    if (FAILED(hr)) {
+        fileList.Discard();
+        return hr;
+    }
+    return FinishManualDuplex();
 }
 
 HRESULT CRipFilter::ConnectReaderWriter()
@@ -189,11 +196,7 @@ std::string CRipFilter::EncoderPath()
     if (!propertyBag || propertyBag->GetProperty("EncDllName64", &value) != S_OK || value.vt != VT_BSTR)
         return {};
     // The encoder is installed beside the filter's own file.
-    const std::string self =
-        GetModuleFileNameW(ModuleHandleFromAddress(reinterpret_cast<const void*>(&CRipFilter::ConverterPollCallback)));
-    const std::size_t cut = self.find_last_of("/\\:");
-    const std::string directory = cut == std::string::npos ? std::string() : self.substr(0, cut + 1);
-    return directory + BstrToUtf8(value.bstrVal);
+    return RipModuleDirectory() + BstrToUtf8(value.bstrVal);
 }
 
 std::string CRipFilter::JobDocumentName()

@@ -8,7 +8,9 @@
 
 #include "framework/FilterBase.h"
 #include "framework/PartDispatcher.h"
+#include "platform/desktop/AsyncNotify.h"
 #include "rip/ConverterRecordReader.h"
+#include "rip/ManualDuplexFileList.h"
 #include "rip/PrnCoreLibrary.h"
 
 class CXmlDocument;
@@ -64,6 +66,19 @@ private:
     // Tells the user why the job ends (the host's messages) and the pipeline (RequestShutdown).
     void ReportFailure(HRESULT hr, const std::string& reason);
 
+    // Manual duplex (RipFilter_duplex.cpp).
+    // Opens the channel to the user's desktop through the pipeline's class factory; S_OK and
+    // nothing done without a class factory.
+    HRESULT OpenAsyncUiChannel();
+    // Hands the file list to the user's desktop: a request to start the manual-duplex program
+    // ("VxmdFileName64") with it. E_POINTER without a channel; a program name that is not a plain
+    // file name, or texts that do not fit the request, are refused.
+    HRESULT SendManualDuplexRequest(const std::string& fileListPath);
+    // At the end of a job: a job that went through and listed files sends the request; otherwise,
+    // or when the request fails, the list and its files are removed. The failure of the file list
+    // or of the request, S_OK otherwise.
+    HRESULT FinishManualDuplex();
+
     ComPtr<IPrintWriteStream> writer;
     ComPtr<IXpsDocumentProvider> reader;
     ComPtr<IPrintPipelineProgressReport> progress;  // the pipeline's, while a job runs; may be null
@@ -72,6 +87,10 @@ private:
     void* conversionHandle = nullptr;
     void* feedHandle = nullptr;
     ConverterRecordReader records;
+    // The files the converter wrote for manual duplex; removed with the filter unless handed over.
+    CManualDuplexFileList fileList;
+    ComPtr<IPrintAsyncNotify> asyncNotify;           // may be null
+    ComPtr<IPrintAsyncNotifyChannel> asyncChannel;  // may be null
     // The first failed write of device data: the printer stream has a hole, so the job fails.
     HRESULT writeFailure = S_OK;
     std::int32_t outputBitsPixel = 8;

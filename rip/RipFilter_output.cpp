@@ -13,7 +13,10 @@ std::int32_t CRipFilter::WriteConverterOutput(const void* buffer, std::uint32_t 
     HRESULT last = S_OK;
     filter->records.Consume({static_cast<const std::uint8_t*>(buffer), count},
                             [&](std::uint8_t type, std::span<const std::uint8_t> piece) {
-                                // Manual-duplex file names (type 1) and unknown types are skipped.
+                                if (type == ConverterRecord_ManualDuplexFile)
+                                    filter->fileList.AddNamePiece(piece,
+                                                                  piece.size() == filter->records.recordRemaining);
+                                // Unknown types are skipped.
                                 if (type != ConverterRecord_DeviceData)
                                     return;
                                 ULONG written = 0;

@@ -1,5 +1,5 @@
 // The module entry of the RIP filter plug-in. Its further exports are the converter's resource
-// callbacks (ResourceCallbacks.cpp).
+// callbacks (ResourceCallbacks.cpp) and the manual-duplex entry point (StartManualDuplex.cpp).
 #include "framework/ModuleEntry.h"
 #include "rip/RipFilter.h"
 

@@ -25,6 +25,10 @@ bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, Pr
             options->quiet = true;
             continue;
         }
+        if (argument == "--yes") {
+            options->assumeYes = true;
+            continue;
+        }
         if (argument.size() > 1 && argument[0] == '-') {
             const std::size_t equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
@@ -127,6 +131,8 @@ Options of print:
                           (default: the one installed with xpschain)
   --pipeline FILE         the pipeline configuration (default: the built-in five filters)
   --plugin-dir DIR        where the filter plug-ins are (default: those installed with xpschain)
+  --yes                   for manual two-sided printing: print the back sides without asking
+                          the user to turn the printed stack over first
   -q, --quiet             no progress, no summary and no warnings
 
 Exit status: 0 when the job went through, 1 when it failed, 2 for a usage error,

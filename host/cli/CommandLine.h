@@ -17,6 +17,7 @@ struct PrintOptions {
     std::string pluginDirectory;   // --plugin-dir
     std::vector<std::pair<std::string, std::string>> properties;  // --property NAME=VALUE
     bool quiet = false;
+    bool assumeYes = false;        // --yes: the manual-duplex program asks nothing
 };
 
 struct CommandLine {

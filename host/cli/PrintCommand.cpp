@@ -11,6 +11,7 @@
 #include "host/runner/OutputFile.h"
 #include "host/runner/PipelineRunner.h"
 #include "host/runner/PrinterSetup.h"
+#include "platform/desktop/PrintClassFactory.h"
 #include "platform/module/Module.h"
 #include "platform/spooler/Spooler.h"
 #include "xpschain/BuildInfo.h"
@@ -21,6 +22,8 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 // Progress appears only for jobs that take longer than this.
 constexpr std::chrono::seconds kProgressDelay(1);
+// The manual-duplex program installed with the plug-ins (converter/CMakeLists.txt).
+constexpr char kManualDuplexProgram[] = "xpschain-duplex";
 
 // Messages are one line each, whatever the text they quote.
 std::string OneLine(std::string text)
@@ -103,6 +106,30 @@ private:
     bool shown_ = false;
 };
 
+// Plays the user's desktop once the filters are done: carries out the requests the job sent (the
+// manual-duplex program, which appends the back sides to device, or drops them when device is
+// empty because the job did not print). The programs learn device and assumeYes from the
+// environment; no other thread reads it now.
+void CarryOutDesktopRequests(CUserDesktop& desktop, const std::string& moduleDirectory, const std::string& device,
+                         bool assumeYes)
+{
+    const std::vector<CustomUiRequest> requests = desktop.TakeRequests();
+    if (requests.empty())
+        return;
+    char absolute[PATH_MAX];
+    if (!device.empty() && realpath(device.c_str(), absolute))
+        setenv(kDesktopDeviceVariable, absolute, 1);
+    else
+        unsetenv(kDesktopDeviceVariable);
+    if (assumeYes)
+        setenv(kDesktopAssumeYesVariable, "1", 1);
+    for (const CustomUiRequest& request : requests) {
+        std::string error;
+        if (!CUserDesktop::CarryOut(request, moduleDirectory, &error))
+            std::fprintf(stderr, "xpschain: %s\n", OneLine(error).c_str());
+    }
+}
+
 } // namespace
 
 std::string ProgramDirectory()
@@ -143,6 +170,9 @@ int RunPrintCommand(const PrintOptions& options)
     description.driverDirectory = options.driverDirectory.empty() ? programDirectory + "/" XPSCHAIN_DRIVER_DIR_FROM_PROGRAM
                                                                    : options.driverDirectory;
     description.extraProperties = options.properties;
+    const ComPtr<CUserDesktop> desktop = CUserDesktop::Create();
+    description.classFactory = CPrintClassFactory::Create(desktop.Get()).Get();
+    description.manualDuplexProgram = kManualDuplexProgram;
 
     const ComPtr<CPropertyBag> properties = CPropertyBag::Create();
     if (FAILED(FillPropertyBag(description, properties.Get(), &error)))
@@ -191,6 +221,10 @@ int RunPrintCommand(const PrintOptions& options)
     watcher.Stop();
     SpoolerRemoveJob(description.jobId);
 
+    // Before the output appears, so that it appears whole, back sides included.
+    CarryOutDesktopRequests(*desktop.Get(), request.pluginDirectory,
+                            outcome.status == JobStatus::kDone ? output.TemporaryPath() : std::string(),
+                            options.assumeYes);
     if (outcome.status != JobStatus::kDone) {
         output.Discard();
         const int status = fail(outcome.message, outcome.status == JobStatus::kInterrupted ? 128 + outcome.signal : kExitFailed);

@@ -4,17 +4,6 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-HRESULT WriteResult(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-    case EFBIG: return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-    default: return E_FAIL;
-    }
-}
-} // namespace
 
 ComPtr<CDeviceWriteStream> CDeviceWriteStream::Create(int fd)
 {
@@ -45,7 +34,7 @@ HRESULT CDeviceWriteStream::WriteBytes(const void* buffer, ULONG size, ULONG* wr
             if (written)
                 *written = done;
             bytesWritten_ += done;
-            return WriteResult(error);
+            return HresultFromErrno(error);
         }
         done += static_cast<ULONG>(n);
     }

@@ -54,6 +54,10 @@ HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* ba
         hr = AddInteger(bag, "PrintJobId", static_cast<std::int32_t>(job.jobId));
     if (SUCCEEDED(hr))
         hr = AddObject(bag, "PerUserPrintTicket", CTicketStreamFactory::Create(job.userTicketXml).Get());
+    if (SUCCEEDED(hr) && job.classFactory)
+        hr = AddObject(bag, "PrintClassFactory", job.classFactory.Get());
+    if (SUCCEEDED(hr) && !job.manualDuplexProgram.empty())
+        hr = AddString(bag, "VxmdFileName64", job.manualDuplexProgram);
     for (const auto& [name, value] : job.extraProperties) {
         if (FAILED(hr))
             break;

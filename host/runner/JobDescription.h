@@ -14,11 +14,17 @@ struct JobDescription {
     std::string userName;       // the login user
     std::string userTicketXml;  // the per-user ticket: the printer's default or the user's file
     std::string driverDirectory;
+    // The print system's class factory ("PrintClassFactory"), through which the RIP filter reaches
+    // the user's desktop; none when null.
+    ComPtr<IPrintClassObjectFactory> classFactory;
+    // "VxmdFileName64": the manual-duplex program beside the RIP filter; not set when empty.
+    std::string manualDuplexProgram;
     // Further properties, NAME=VALUE: an integer value becomes a 32-bit integer, any other a string.
     std::vector<std::pair<std::string, std::string>> extraProperties;
 };
 
-// "PrinterName", "PrintJobId", "PerUserPrintTicket" and the extra properties. E_INVALIDARG with
+// "PrinterName", "PrintJobId", "PerUserPrintTicket", "PrintClassFactory" and "VxmdFileName64" when
+// given, then the extra properties (which may replace them). E_INVALIDARG with
 // *error for an extra property without a name.
 HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* bag, std::string* error);
 

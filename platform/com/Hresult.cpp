@@ -1,5 +1,6 @@
 #include "platform/com/Hresult.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -28,11 +29,25 @@ const char* HresultText(HRESULT hr)
     case HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND): return "module not found";
     case HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND): return "entry point not found";
     case HRESULT_FROM_WIN32(ERROR_INVALID_PRINTER_NAME): return "unknown printer";
+    case HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE): return "name too long";
     default: return nullptr;
     }
 }
 
 } // namespace
+
+HRESULT HresultFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT: case ENOTDIR: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    case EACCES: case EPERM: case EROFS: return E_ACCESSDENIED;
+    case ENOMEM: return E_OUTOFMEMORY;
+    case ENOSPC: case EDQUOT: return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+    case EFBIG: return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    case ENAMETOOLONG: return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    default: return E_FAIL;
+    }
+}
 
 std::string FormatHresult(HRESULT hr)
 {

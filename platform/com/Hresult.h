@@ -34,6 +34,7 @@ inline constexpr std::uint32_t ERROR_DISK_FULL = 112;
 inline constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
 inline constexpr std::uint32_t ERROR_NOT_FOUND = 1168;
 inline constexpr std::uint32_t ERROR_INVALID_PRINTER_NAME = 1801;
+inline constexpr std::uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
 
 constexpr HRESULT HRESULT_FROM_WIN32(std::uint32_t error)
 {
@@ -48,6 +49,10 @@ inline constexpr HRESULT ResultDefaulted = MakeHresult(0x00040002);         // s
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+// The result for a failed system call's errno: file not found, access denied, out of memory, disk
+// full, file too large and name too long have results of their own, everything else is E_FAIL.
+HRESULT HresultFromErrno(int error);
 
 // "0x80070490 (not found)": the form used in messages to the user.
 std::string FormatHresult(HRESULT hr);

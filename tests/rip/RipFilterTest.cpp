@@ -10,22 +10,10 @@
 #include "rip/PageDeviceCodes.h"
 #include "rip/RipFilter.h"
 #include "tests/rip/ConverterHarness.h"
+#include "tests/rip/RipJob.h"
 #include "tests/support/TestPipeline.h"
 
 namespace {
-
-constexpr char kPageMarkup[] =
-    R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056">)"
-    R"(<Path Data="M 0,0 L 10,10" Fill="#FF000000"/></FixedPage>)";
-
-std::string PageTicket(const std::string& features)
-{
-    return R"(<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework")"
-           R"( xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords")"
-           R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema")"
-           R"( version="1">)" +
-           features + "</psf:PrintTicket>";
-}
 
 std::string MediaFeature(const char* name, int width, int height)
 {
@@ -51,52 +39,6 @@ public:
     }
     std::vector<EXpsJobConsumption> updates;
 };
-
-// One print job through the RIP filter: XpsDocument, sequence, one document, the given pages.
-struct RipJob {
-    explicit RipJob(std::vector<ComPtr<IUnknown>> pages)
-    {
-        std::vector<ComPtr<IUnknown>> parts = {
-            AsPart(MakeTestObject<CTestXpsDocument>().Get()),
-            AsPart(MakeTestObject<CTestFixedDocumentSequence>("/FixedDocumentSequence.fdseq").Get()),
-            AsPart(MakeTestObject<CTestFixedDocument>("/Documents/1/FixedDocument.fdoc").Get())};
-        parts.insert(parts.end(), pages.begin(), pages.end());
-        pipeline = std::make_unique<TestPipeline>(std::move(parts));
-        pipeline->communicator->writer = static_cast<IUnknown*>(MakeTestObject<CTestWriteStream>(device).Get());
-    }
-
-    // Makes the filter (loading PRNCORE from the current driver directory) and runs the job.
-    HRESULT Run()
-    {
-        filter.Attach(new CRipFilter());
-        EXPECT_EQ(pipeline->Initialize(filter.Get()), S_OK);
-        return filter->StartOperation();
-    }
-
-    std::vector<LoggedCall> Calls() const { return ParseCallLog(device->bytes); }
-    std::vector<LoggedCall> CallsNamed(const std::string& name) const
-    {
-        std::vector<LoggedCall> out;
-        for (auto& call : Calls())
-            if (call.Call() == name)
-                out.push_back(call);
-        return out;
-    }
-    std::vector<HRESULT> Shutdowns() const { return pipeline->managerControl->ShutdownRequests(); }
-
-    std::shared_ptr<TestContent> device = std::make_shared<TestContent>();
-    std::unique_ptr<TestPipeline> pipeline;
-    ComPtr<CRipFilter> filter;
-};
-
-ComPtr<IUnknown> Page(int number, const std::string& markup = kPageMarkup, const std::string& ticket = {})
-{
-    const std::string uri = "/Documents/1/Pages/" + std::to_string(number) + ".fpage";
-    ComPtr<CTestPrintTicketPart> ticketPart;
-    if (!ticket.empty())
-        ticketPart = MakeTicketPart("/Documents/1/Metadata/Page" + std::to_string(number) + "_PT.xml", ticket);
-    return AsPart(MakeTestObject<CTestFixedPage>(uri, markup, ticketPart.Get()).Get());
-}
 
 TEST(PageDeviceCodes, Rotation)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/runner/JobDescription.h"
+#include "platform/desktop/PrintClassFactory.h"
 #include "platform/spooler/Spooler.h"
 
 namespace {
@@ -57,6 +58,32 @@ TEST(JobDescriptionTest, TheBagCarriesPrinterJobAndTicket)
 
     CVariant absent;
     EXPECT_TRUE(FAILED(bag->GetProperty("PrintClassFactory", &absent)));
+    EXPECT_TRUE(FAILED(bag->GetProperty("VxmdFileName64", &absent)));
+}
+
+TEST(JobDescriptionTest, TheDesktopAndTheManualDuplexProgramWhenGiven)
+{
+    JobDescription job = SampleJob();
+    const ComPtr<CUserDesktop> desktop = CUserDesktop::Create();
+    job.classFactory = CPrintClassFactory::Create(desktop.Get()).Get();
+    job.manualDuplexProgram = "xpschain-duplex";
+    job.extraProperties = {{"VxmdFileName64", "vendor-duplex"}};
+    const auto bag = CPropertyBag::Create();
+    std::string error;
+    ASSERT_EQ(S_OK, FillPropertyBag(job, bag.Get(), &error)) << error;
+
+    CVariant factory, program;
+    ASSERT_EQ(S_OK, bag->GetProperty("PrintClassFactory", &factory));
+    ASSERT_EQ(VT_UNKNOWN, factory.vt);
+    ComPtr<IPrintClassObjectFactory> classFactory;
+    ASSERT_EQ(S_OK, QueryTo(factory.punkVal, &classFactory));
+    ComPtr<IPrintAsyncNotify> notify;
+    EXPECT_EQ(S_OK, classFactory->GetPrintClassObject("Office Printer", IPrintAsyncNotify::kIid, notify.PutVoid()));
+    EXPECT_EQ(static_cast<IPrintAsyncNotify*>(desktop.Get()), notify.Get());
+    // A property given by the user replaces the default program.
+    ASSERT_EQ(S_OK, bag->GetProperty("VxmdFileName64", &program));
+    ASSERT_EQ(VT_BSTR, program.vt);
+    EXPECT_EQ("vendor-duplex", BstrToUtf8(program.bstrVal));
 }
 
 TEST(JobDescriptionTest, ExtraPropertiesAreNumbersOrText)
