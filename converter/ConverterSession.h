@@ -4,6 +4,7 @@
 // frees it; XPSFEED (loaded anew for every page) only uses it through the feed handle, so it keeps
 // no state of its own.
 #include "converter/OutputChannel.h"
+#include "converter/ResourceRequests.h"
 
 struct ConverterSession;
 
@@ -22,6 +23,7 @@ struct ConverterSession {
     ConverterConversion conversion{this};
     ConverterFeed feed{this};
     bool conversionOpen = false;
+    CResourceRequests resources;  // of the page being fed
 };
 
 #define CONVERTER_EXPORT extern "C" __attribute__((visibility("default")))
