@@ -44,6 +44,9 @@ HRESULT DecodeImageFrame(IStream* stream, std::unique_ptr<CImageFrame>* frame)
             return DecodePngFrame(held, frame);
         if (read >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
             return DecodeJpegFrame(held, frame);
+        // JPEG XR is not decoded: the one decoder Debian ships aborts the process on damaged headers.
+        if (read >= 4 && magic[0] == 'I' && magic[1] == 'I' && magic[2] == 0xBC)
+            return WINCODEC_ERR_UNKNOWNIMAGEFORMAT;
         if (read >= 4 && ((magic[0] == 'I' && magic[1] == 'I' && (magic[2] == 42 || magic[2] == 43) && magic[3] == 0) ||
                           (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && (magic[3] == 42 || magic[3] == 43))))
             return DecodeTiffFrame(held, frame);

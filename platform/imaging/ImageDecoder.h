@@ -9,6 +9,7 @@
 
 // Reads the image from the stream's current position. The frame keeps its own reference on the
 // stream and reads it while rows are copied. WINCODEC_ERR_COMPONENTNOTFOUND when no decoder knows
-// the first bytes (also for an empty stream), WINCODEC_ERR_BADIMAGE for a damaged header,
+// the first bytes (also for an empty stream), WINCODEC_ERR_UNKNOWNIMAGEFORMAT for JPEG XR (known,
+// not decoded), WINCODEC_ERR_BADIMAGE for a damaged header,
 // WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT for a layout no frame format serves.
 HRESULT DecodeImageFrame(IStream* stream, std::unique_ptr<CImageFrame>* frame);

@@ -4,6 +4,7 @@
 
 #include "platform/com/Hresult.h"
 
+inline constexpr HRESULT WINCODEC_ERR_UNKNOWNIMAGEFORMAT = MakeHresult(0x88982F07);  // a format known but not decoded
 inline constexpr HRESULT WINCODEC_ERR_PALETTEUNAVAILABLE = MakeHresult(0x88982F45);
 inline constexpr HRESULT WINCODEC_ERR_COMPONENTNOTFOUND = MakeHresult(0x88982F50);  // no decoder knows the bytes
 inline constexpr HRESULT WINCODEC_ERR_BADIMAGE = MakeHresult(0x88982F60);

@@ -329,10 +329,12 @@ TEST_F(ResourceCallbacksTest, WaitsForAPartStillArriving)
 TEST_F(ResourceCallbacksTest, UndecodableImagesFail)
 {
     AddResource<CTestImagePart>("/Resources/text.png", "not an image at all");
+    AddResource<CTestImagePart>("/Resources/i.wdp", std::string("II\xBC\x01\x20\0\0\0", 8));
     AddResource<CTestImagePart>("/Resources/no-rows.png", MakePng({4, 4, 2, 8, Bytes(48, 9)}).substr(0, 60));
     AddResource<CTestImagePart>("/Resources/no-header.png", MakePng({4, 4, 2, 8, Bytes(48, 9)}).substr(0, 20));
     EXPECT_TRUE(ImageOf("/Resources/text.png").empty());
     EXPECT_TRUE(ImageOf("/Resources/no-header.png").empty());
+    EXPECT_TRUE(ImageOf("/Resources/i.wdp").empty()) << "JPEG XR is not decoded";
     EXPECT_EQ(allocator.allocations, 0);
     // Rows missing show only once the block is being filled: it goes back to the caller.
     EXPECT_TRUE(ImageOf("/Resources/no-rows.png").empty());
