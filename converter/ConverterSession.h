@@ -5,6 +5,7 @@
 // no state of its own.
 #include "converter/ManualDuplexSides.h"
 #include "converter/OutputChannel.h"
+#include "converter/ResourceRequests.h"
 
 struct ConverterSession;
 
@@ -24,6 +25,7 @@ struct ConverterSession {
     ConverterConversion conversion{this};
     ConverterFeed feed{this};
     bool conversionOpen = false;
+    CResourceRequests resources;  // of the page being fed
 };
 
 #define CONVERTER_EXPORT extern "C" __attribute__((visibility("default")))

@@ -51,6 +51,13 @@ CJsonLine& CJsonLine::Number(std::string_view key, std::int64_t value)
     return *this;
 }
 
+CJsonLine& CJsonLine::Boolean(std::string_view key, bool value)
+{
+    Key(key);
+    text_ += value ? "true" : "false";
+    return *this;
+}
+
 CJsonLine& CJsonLine::Numbers(std::string_view key, std::initializer_list<std::int64_t> values)
 {
     Key(key);

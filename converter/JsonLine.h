@@ -11,6 +11,7 @@ public:
     explicit CJsonLine(std::string_view call);
 
     CJsonLine& Number(std::string_view key, std::int64_t value);
+    CJsonLine& Boolean(std::string_view key, bool value);
     CJsonLine& Numbers(std::string_view key, std::initializer_list<std::int64_t> values);
     // Text already in UTF-8.
     CJsonLine& Utf8(std::string_view key, std::string_view text);

@@ -14,6 +14,8 @@ COutputChannel* Output(void* feed)
     return handle ? &handle->session->output : nullptr;
 }
 
+CResourceRequests* Resources(void* feed) { return &static_cast<ConverterFeed*>(feed)->session->resources; }
+
 } // namespace
 
 CONVERTER_EXPORT std::int32_t XpsSetConvResAPI(void* feed, void* page, GetXPSFontDataFn font, GetXPSICCDataFn icc,
@@ -27,6 +29,7 @@ CONVERTER_EXPORT std::int32_t XpsSetConvResAPI(void* feed, void* page, GetXPSFon
                         .Number("callbacks", (font ? 1 : 0) + (icc ? 1 : 0) + (image ? 1 : 0))
                         .Number("reserved", (reserved1 ? 1 : 0) + (reserved2 ? 1 : 0))
                         .Finish());
+    Resources(feed)->StartPage(page, font, icc, image);
     return 1;
 }
 
@@ -78,6 +81,8 @@ CONVERTER_EXPORT std::int32_t XPSReadAtt(const char* name, const void* value, vo
     else
         line.Latin1("value", static_cast<const char*>(value));
     output->Deliver(line.Finish());
+    if (std::string_view(name) != "UnicodeString")
+        Resources(feed)->OnAttribute(name, static_cast<const char*>(value), *output);
     return 1;
 }
 

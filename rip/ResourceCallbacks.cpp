@@ -1,34 +1,154 @@
-// The resources are not served yet: every callback answers failure (0) with an empty result, so a
-// converter that needs a font, profile or image of the page has to do without it.
 #include "rip/ResourceCallbacks.h"
 
+#include <thread>
 #include <type_traits>
+
+#include "platform/com/ReadStreamAdapter.h"
+#include "platform/com/XDException.h"
+#include "platform/imaging/ImageDecoder.h"
+#include "platform/imaging/ImagingResult.h"
+#include "rip/ConverterImage.h"
 
 #define RIP_EXPORT extern "C" __attribute__((visibility("default")))
 
-RIP_EXPORT std::int32_t GetXPSFontData(ConverterAllocateFn, ConverterReleaseFn, void*, const char*, void*, void*,
-                                       void** data, std::uint32_t* size)
+namespace {
+
+// The part's size, asked of a new reader each time until it is known and not zero: a part the
+// pipeline is still receiving may report nothing yet. After the last attempt its size stands,
+// zero included; a failed last attempt is a failure. *stream is the reader of the last attempt.
+HRESULT WaitForPartSize(IPartBase* part, const ResourceWait& wait, ComPtr<IPrintReadStream>* stream,
+                        std::uint64_t* size)
+{
+    HRESULT hr = E_FAIL;
+    for (int attempt = 0; attempt < wait.attempts; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(wait.pause);
+        ComPtr<IStream> adapter;
+        STATSTG stat;
+        hr = part->GetStream(stream->Put());
+        if (SUCCEEDED(hr))
+            hr = CReadStreamAdapter::Create(stream->Get(), adapter.Put());
+        if (SUCCEEDED(hr))
+            hr = adapter->Stat(&stat, STATFLAG_NONAME);
+        if (SUCCEEDED(hr)) {
+            *size = stat.cbSize;
+            if (stat.cbSize != 0)
+                return hr;
+        }
+    }
+    return hr;
+}
+
+// Reads size bytes: a part stream may hand its content out in several pieces.
+bool ReadWhole(IPrintReadStream* stream, std::uint8_t* buffer, std::uint32_t size)
+{
+    std::uint32_t done = 0;
+    while (done < size) {
+        ULONG read = 0;
+        BOOL end = 0;
+        if (FAILED(stream->ReadBytes(buffer + done, size - done, &read, &end)) || read == 0)
+            return false;
+        done += read;
+    }
+    return true;
+}
+
+template <class Part>
+std::int32_t ServePartBytes(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page, const char* partName,
+                            void** data, std::uint32_t* size, const ResourceWait& wait)
 {
     if (data)
         *data = nullptr;
     if (size)
         *size = 0;
-    return 0;
+    if (!allocate || !release || !data || !size)
+        return 0;
+    void* block = nullptr;
+    const HRESULT hr = GuardResult([&]() -> HRESULT {
+        ComPtr<Part> part;
+        ThrowIfFailed(FindPageResource(static_cast<IFixedPage*>(page), partName, &part));
+        ComPtr<IPrintReadStream> stream;
+        std::uint64_t partSize = 0;
+        ThrowIfFailed(WaitForPartSize(part.Get(), wait, &stream, &partSize));
+        if (partSize > 0xFFFFFFFFu)
+            return E_OUTOFMEMORY;
+        block = allocate(static_cast<std::uint32_t>(partSize));
+        if (!block)
+            return E_OUTOFMEMORY;
+        if (!ReadWhole(stream.Get(), static_cast<std::uint8_t*>(block), static_cast<std::uint32_t>(partSize)))
+            return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+        *size = static_cast<std::uint32_t>(partSize);
+        return S_OK;
+    });
+    if (FAILED(hr)) {
+        release(block);
+        *size = 0;
+        return 0;
+    }
+    *data = block;
+    return 1;
 }
 
-RIP_EXPORT std::int32_t GetXPSICCData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page,
-                                      const char* partName, void* ignored1, void* ignored2, void** data,
-                                      std::uint32_t* size)
+} // namespace
+
+std::int32_t ServeFontData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page, const char* partName,
+                           void** data, std::uint32_t* size, const ResourceWait& wait)
 {
-    return GetXPSFontData(allocate, release, page, partName, ignored1, ignored2, data, size);
+    return ServePartBytes<IPartFont>(allocate, release, page, partName, data, size, wait);
 }
 
-RIP_EXPORT std::int32_t GetXPSImageData(ConverterAllocateFn, ConverterReleaseFn, void*, const char*, void*, void*,
-                                        void** data)
+std::int32_t ServeProfileData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page,
+                              const char* partName, void** data, std::uint32_t* size, const ResourceWait& wait)
+{
+    return ServePartBytes<IPartColorProfile>(allocate, release, page, partName, data, size, wait);
+}
+
+std::int32_t ServeImageData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page, const char* partName,
+                            void** data, const ResourceWait& wait)
 {
     if (data)
         *data = nullptr;
-    return 0;
+    if (!allocate || !release || !data)
+        return 0;
+    const HRESULT hr = GuardResult([&]() -> HRESULT {
+        ComPtr<IPartImage> part;
+        ThrowIfFailed(FindPageResource(static_cast<IFixedPage*>(page), partName, &part));
+        // Until the part holds enough bytes for a decoder to know it, no decoder takes it.
+        std::unique_ptr<CImageFrame> frame;
+        HRESULT decoded = WINCODEC_ERR_COMPONENTNOTFOUND;
+        for (int attempt = 0; attempt < wait.attempts && decoded == WINCODEC_ERR_COMPONENTNOTFOUND; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(wait.pause);
+            ComPtr<IPrintReadStream> stream;
+            ComPtr<IStream> adapter;
+            decoded = part->GetStream(stream.Put());
+            if (SUCCEEDED(decoded))
+                decoded = CReadStreamAdapter::Create(stream.Get(), adapter.Put());
+            if (SUCCEEDED(decoded))
+                decoded = DecodeImageFrame(adapter.Get(), &frame);
+        }
+        ThrowIfFailed(decoded);
+        return BuildConverterImage(*frame, allocate, release, data);
+    });
+    return SUCCEEDED(hr) ? 1 : 0;
+}
+
+RIP_EXPORT std::int32_t GetXPSFontData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page,
+                                       const char* partName, void*, void*, void** data, std::uint32_t* size)
+{
+    return ServeFontData(allocate, release, page, partName, data, size, ResourceWait{});
+}
+
+RIP_EXPORT std::int32_t GetXPSICCData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page,
+                                      const char* partName, void*, void*, void** data, std::uint32_t* size)
+{
+    return ServeProfileData(allocate, release, page, partName, data, size, ResourceWait{});
+}
+
+RIP_EXPORT std::int32_t GetXPSImageData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page,
+                                        const char* partName, void*, void*, void** data)
+{
+    return ServeImageData(allocate, release, page, partName, data, ResourceWait{});
 }
 
 static_assert(std::is_same_v<decltype(&GetXPSFontData), GetXPSFontDataFn>);

@@ -1,8 +1,11 @@
 #pragma once
 // The resource callbacks the converter calls back while it converts a page: the bytes of a font or
-// colour profile part, or a decoded image, of the page given to XpsSetConvResAPI. Exported by the
-// deliverable with C linkage.
+// colour profile part, or a decoded image as a ConverterImage, of the page given to
+// XpsSetConvResAPI. Exported by the deliverable with C linkage; they keep no state and take no
+// lock. Every failure answers 0 with a null result, and the converter's allocator is not asked for
+// memory when the part is refused, unknown or not yet decodable.
 #include "rip/ConverterApi.h"
+#include "rip/PageResource.h"
 
 extern "C" {
 std::int32_t GetXPSFontData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page, const char* partName,
@@ -12,3 +15,12 @@ std::int32_t GetXPSICCData(ConverterAllocateFn allocate, ConverterReleaseFn rele
 std::int32_t GetXPSImageData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page,
                              const char* partName, void* ignored1, void* ignored2, void** data);
 }
+
+// The work of the exports with the wait for a part still being received given (the exports use
+// ResourceWait{}). page is the IFixedPage given to XpsSetConvResAPI.
+std::int32_t ServeFontData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page, const char* partName,
+                           void** data, std::uint32_t* size, const ResourceWait& wait);
+std::int32_t ServeProfileData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page,
+                              const char* partName, void** data, std::uint32_t* size, const ResourceWait& wait);
+std::int32_t ServeImageData(ConverterAllocateFn allocate, ConverterReleaseFn release, void* page, const char* partName,
+                            void** data, const ResourceWait& wait);

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tests/rip/CallLog.h"
@@ -206,21 +209,33 @@ std::size_t FirstDifference(const std::vector<std::string>& expected, const std:
         std::mismatch(expected.begin(), expected.end(), logged.begin(), logged.end()).first - expected.begin());
 }
 
-class EndToEnd : public ::testing::TestWithParam<fs::path> {};
-
-TEST_P(EndToEnd, CallLogHoldsEveryPageInConverterOrder)
+// The call log of job printed through the whole chain; empty (with the failure reported) when the
+// chain failed.
+std::string ChainLog(const fs::path& job)
 {
-    const fs::path job = GetParam();
+    std::string text;
     const fs::path log = fs::path(::testing::TempDir()) / (job.stem().string() + ".log");
     const std::string command = std::string(XPSCHAIN_BINARY) + " print '" + job.string() + "' -o '" + log.string() +
                                 "' 2>'" + log.string() + ".err'";
     const int status = std::system(command.c_str());
     std::ifstream errors(log.string() + ".err");
     const std::string errorText((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(status, 0) << command << "\n" << errorText;
-    std::ifstream in(log, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto calls = ParseCallLog(text);
+    EXPECT_EQ(status, 0) << command << "\n" << errorText;
+    if (status == 0) {
+        std::ifstream in(log, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::remove(log);
+    fs::remove(log.string() + ".err");
+    return text;
+}
+
+class EndToEnd : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(EndToEnd, CallLogHoldsEveryPageInConverterOrder)
+{
+    const fs::path job = GetParam();
+    const auto calls = ParseCallLog(ChainLog(job));
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().Call(), "PrnCtrlOpen");
     EXPECT_EQ(calls.back().Call(), "PrnCtrlClose");
@@ -241,8 +256,164 @@ TEST_P(EndToEnd, CallLogHoldsEveryPageInConverterOrder)
             << (first < expected.calls.size() ? expected.calls[first] : "<end>") << ", logged "
             << (first < logged[p].size() ? logged[p][first] : "<end>");
     }
-    fs::remove(log);
-    fs::remove(log.string() + ".err");
+}
+
+// The resources an attribute of the markup names: (callback, reference).
+std::vector<std::pair<std::string, std::string>> NamedResources(const std::string& brief)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::string prefix = "XPSReadAtt ";
+    const std::size_t equals = brief.find('=');
+    if (!brief.starts_with(prefix) || equals == std::string::npos)
+        return out;
+    const std::string name = brief.substr(prefix.size(), equals - prefix.size());
+    const std::string value = brief.substr(equals + 1);
+    std::vector<std::string> words;
+    std::stringstream stream(value);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    if (name == "FontUri")
+        out.emplace_back("GetXPSFontData", value);
+    else if (name == "ImageSource" && value.starts_with("{ColorConvertedBitmap") && words.size() >= 3)
+        out = {{"GetXPSImageData", words[1]}, {"GetXPSICCData", words[2].substr(0, words[2].find('}'))}};
+    else if (name == "ImageSource" && !value.starts_with("{"))
+        out.emplace_back("GetXPSImageData", value);
+    else if (words.size() >= 2 && words[0] == "ContextColor")
+        out.emplace_back("GetXPSICCData", words[1]);
+    return out;
+}
+
+std::string Sha256(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    std::ostringstream hex;
+    for (unsigned i = 0; i < length; ++i)
+        hex << std::hex << std::setw(2) << std::setfill('0') << int(digest[i]);
+    return hex.str();
+}
+
+// An obfuscated font (".odttf") with its first 32 bytes restored: they are XORed with the bytes of
+// the GUID of its file name, taken from the last one back.
+std::string Deobfuscated(const std::string& partName, std::string bytes)
+{
+    std::string stem = partName.substr(partName.rfind('/') + 1);
+    stem = stem.substr(0, stem.find('.'));
+    std::string hex;
+    for (char c : stem)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            hex += c;
+    std::string extension = partName.substr(partName.rfind('.') + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension != "odttf" || hex.size() != 32 || bytes.size() < 32)
+        return bytes;
+    for (int i = 0; i < 32; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ std::stoi(hex.substr(2 * (15 - i % 16), 2), nullptr, 16));
+    return bytes;
+}
+
+std::uint32_t Big(const std::string& b, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = v << 8 | static_cast<unsigned char>(b.at(at + i));
+    return v;
+}
+
+std::uint32_t Little(const std::string& b, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b.at(at + i));
+    return v;
+}
+
+// Width and height from the image file's own header: PNG's IHDR, JPEG's start of frame, TIFF's
+// first directory. {0, 0} when none is found.
+std::pair<std::uint32_t, std::uint32_t> HeaderSize(const std::string& b)
+{
+    if (b.size() > 24 && b.compare(1, 3, "PNG") == 0)
+        return {Big(b, 16, 4), Big(b, 20, 4)};
+    if (b.size() > 4 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8) {
+        for (std::size_t at = 2; at + 9 < b.size();) {
+            if (static_cast<unsigned char>(b[at]) != 0xFF) {
+                ++at;
+                continue;
+            }
+            const unsigned marker = static_cast<unsigned char>(b[at + 1]);
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                return {Big(b, at + 7, 2), Big(b, at + 5, 2)};
+            at += marker == 0xFF || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) ? 1 : 2 + Big(b, at + 2, 2);
+        }
+        return {0, 0};
+    }
+    if (b.size() > 8 && (b.compare(0, 2, "II") == 0 || b.compare(0, 2, "MM") == 0)) {
+        const bool little = b[0] == 'I';
+        auto read = [&](std::size_t at, int size) { return little ? Little(b, at, size) : Big(b, at, size); };
+        const std::size_t directory = read(4, 4);
+        std::uint32_t width = 0, height = 0;
+        for (std::uint32_t i = 0, count = read(directory, 2); i < count; ++i) {
+            const std::size_t entry = directory + 2 + 12 * i;
+            const std::uint32_t tag = read(entry, 2), type = read(entry + 2, 2);
+            const std::uint32_t value = type == 3 ? read(entry + 8, 2) : read(entry + 8, 4);
+            if (tag == 256)
+                width = value;
+            else if (tag == 257)
+                height = value;
+        }
+        return {width, height};
+    }
+    return {0, 0};
+}
+
+TEST_P(EndToEnd, ResourceCallbacksServeEveryNamedResource)
+{
+    const fs::path job = GetParam();
+    const auto calls = ParseCallLog(ChainLog(job));
+    ASSERT_FALSE(calls.empty());
+    const Package package(job);
+    const auto pageNames = PageNames(package);
+
+    // The log page by page: page p starts at its XpsSetPageDevice.
+    std::vector<std::vector<const LoggedCall*>> pages;
+    for (const auto& call : calls) {
+        if (call.Call() == "XpsSetPageDevice")
+            pages.emplace_back();
+        else if (!pages.empty())
+            pages.back().push_back(&call);
+    }
+    ASSERT_EQ(pages.size(), pageNames.size());
+    for (std::size_t p = 0; p < pageNames.size(); ++p) {
+        SCOPED_TRACE(pageNames[p]);
+        ExpectedFeed expected(package);
+        expected.Part(pageNames[p]);
+        std::set<std::pair<std::string, std::string>> named;
+        for (const auto& brief : expected.calls)
+            for (auto& resource : NamedResources(brief))
+                named.insert(resource);
+        std::set<std::pair<std::string, std::string>> served;
+        for (const LoggedCall* call : pages[p]) {
+            if (!call->Call().starts_with("GetXPS"))
+                continue;
+            const std::string& name = call->Get("name");
+            EXPECT_TRUE(served.emplace(call->Call(), name).second) << call->Call() << " " << name << " asked twice";
+            EXPECT_EQ(call->Get("ok"), "true") << call->Call() << " " << name;
+            const std::string* part = package.Find(Resolve(pageNames[p], name));
+            ASSERT_NE(part, nullptr) << name;
+            if (call->Call() == "GetXPSImageData") {
+                const auto [width, height] = HeaderSize(*part);
+                EXPECT_EQ(call->Number("width"), static_cast<long>(width)) << name;
+                EXPECT_EQ(call->Number("height"), static_cast<long>(height)) << name;
+            } else {
+                const std::string bytes =
+                    call->Call() == "GetXPSFontData" ? Deobfuscated(Resolve(pageNames[p], name), *part) : *part;
+                EXPECT_EQ(call->Number("size"), static_cast<long>(bytes.size())) << name;
+                EXPECT_EQ(call->Get("sha256"), Sha256(bytes)) << name;
+            }
+        }
+        EXPECT_EQ(served, named);
+    }
 }
 
 // Runs xpschain with arguments; gives its exit status and what it wrote on standard error.
