@@ -4,6 +4,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/Stream.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
+#include "host/runner/TicketTextMerge.h"
 #include "platform/printticket/PrintTicketProvider.h"
 
 namespace {
@@ -34,9 +35,8 @@ HRESULT ReadTicketText(IPartPrintTicket* ticket, std::string* text)
 }
 
 // The provider's reason without the role it gives the ticket in a merge.
-std::string Reason(const CBstr& message)
+std::string Reason(const std::string& text)
 {
-    std::string text = message.Utf8();
     const std::string role = "the delta ticket ";
     return text.rfind(role, 0) == 0 ? text.substr(role.size()) : "is refused: " + text;
 }
@@ -62,26 +62,18 @@ std::string PartTicketFault(IUnknown* part, const std::string& printerName)
         FAILED(PTOpenProvider(printerName.c_str(), 1, &provider)))
         return {};
     std::string fault;
-    ComPtr<IStream> base, delta, merged;
-    HRESULT hr = CreateStreamOnText(defaults, base.Put());
-    if (SUCCEEDED(hr))
-        hr = CreateStreamOnText(text, delta.Put());
-    if (SUCCEEDED(hr))
-        hr = CreateStreamOnHGlobal(merged.Put());
-    if (SUCCEEDED(hr)) {
-        CBstr message;
-        if (FAILED(PTMergeAndValidatePrintTicket(provider, base.Get(), delta.Get(), kPTJobScope, merged.Get(),
-                                                 message.Put())))
-            fault = lead + Reason(message);
-        else if (SUCCEEDED(merged->Seek(0, STREAM_SEEK_SET, nullptr))) {
-            std::uint32_t size = 0;
-            DEVMODE* devmode = nullptr;
-            CBstr why;
-            if (FAILED(PTConvertPrintTicketToDevMode(provider, merged.Get(), kUserDefaultDevmode, kPTJobScope, &size,
-                                                     &devmode, why.Put())))
-                fault = lead + "cannot be a device mode: " + why.Utf8();
-            PTReleaseMemory(devmode);
-        }
+    ComPtr<IStream> merged;
+    std::string message;
+    if (FAILED(MergeTicketText(provider, defaults, text, &merged, &message))) {
+        fault = lead + Reason(message);
+    } else {
+        std::uint32_t size = 0;
+        DEVMODE* devmode = nullptr;
+        CBstr why;
+        if (FAILED(PTConvertPrintTicketToDevMode(provider, merged.Get(), kUserDefaultDevmode, kPTJobScope, &size, &devmode,
+                                                 why.Put())))
+            fault = lead + "cannot be a device mode: " + why.Utf8();
+        PTReleaseMemory(devmode);
     }
     PTCloseProvider(provider);
     return fault;

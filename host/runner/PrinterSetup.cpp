@@ -6,6 +6,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/Stream.h"
+#include "host/runner/TicketTextMerge.h"
 #include "platform/printticket/PrintTicketProvider.h"
 
 namespace {
@@ -34,21 +35,8 @@ HRESULT Merge(const std::string& printerName, const std::string& base, const std
     HRESULT hr = PTOpenProvider(printerName.c_str(), 1, &provider);
     if (FAILED(hr))
         return hr;
-    ComPtr<IStream> baseStream, deltaStream, result;
-    hr = CreateStreamOnText(base, baseStream.Put());
-    if (SUCCEEDED(hr))
-        hr = CreateStreamOnText(delta, deltaStream.Put());
-    if (SUCCEEDED(hr))
-        hr = CreateStreamOnHGlobal(result.Put());
-    if (SUCCEEDED(hr)) {
-        CBstr message;
-        hr = PTMergeAndValidatePrintTicket(provider, baseStream.Get(), deltaStream.Get(), kPTJobScope, result.Get(),
-                                           message.Put());
-        if (FAILED(hr))
-            *reason = message.Utf8();
-    }
-    if (SUCCEEDED(hr))
-        hr = result->Seek(0, STREAM_SEEK_SET, nullptr);
+    ComPtr<IStream> result;
+    hr = MergeTicketText(provider, base, delta, &result, reason);
     if (SUCCEEDED(hr))
         hr = ReadStreamToEnd(result.Get(), merged);
     PTCloseProvider(provider);

@@ -162,9 +162,5 @@ HRESULT CJpegFrame::CopyRow(std::uint32_t y, std::uint8_t* buffer, std::size_t s
 
 HRESULT DecodeJpegFrame(const ComPtr<IStream>& stream, std::unique_ptr<CImageFrame>* frame)
 {
-    auto jpeg = std::make_unique<CJpegFrame>(stream);
-    const HRESULT hr = jpeg->Open();
-    if (SUCCEEDED(hr))
-        *frame = std::move(jpeg);
-    return hr;
+    return OpenFrame<CJpegFrame>(stream, frame);
 }

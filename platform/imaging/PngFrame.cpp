@@ -184,9 +184,5 @@ HRESULT CPngFrame::CopyRow(std::uint32_t y, std::uint8_t* buffer, std::size_t si
 
 HRESULT DecodePngFrame(const ComPtr<IStream>& stream, std::unique_ptr<CImageFrame>* frame)
 {
-    auto png = std::make_unique<CPngFrame>(stream);
-    const HRESULT hr = png->Open();
-    if (SUCCEEDED(hr))
-        *frame = std::move(png);
-    return hr;
+    return OpenFrame<CPngFrame>(stream, frame);
 }

@@ -250,9 +250,5 @@ HRESULT CTiffFrame::CopyRow(std::uint32_t y, std::uint8_t* buffer, std::size_t s
 
 HRESULT DecodeTiffFrame(const ComPtr<IStream>& stream, std::unique_ptr<CImageFrame>* frame)
 {
-    auto tiff = std::make_unique<CTiffFrame>(stream);
-    const HRESULT hr = tiff->Open();
-    if (SUCCEEDED(hr))
-        *frame = std::move(tiff);
-    return hr;
+    return OpenFrame<CTiffFrame>(stream, frame);
 }
