@@ -23,7 +23,7 @@ HRESULT ReadPartText(IPartBase* part, std::string* text)
     char buffer[16384];
     while (SUCCEEDED(hr)) {
         ULONG read = 0;
-        BOOL end = FALSE;
+        BOOL end = 0;
         hr = stream->ReadBytes(buffer, sizeof buffer, &read, &end);
         if (SUCCEEDED(hr))
             text->append(buffer, read);

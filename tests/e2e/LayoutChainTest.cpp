@@ -25,20 +25,6 @@ void WriteFile(const std::string& path, const std::string& text)
     std::fclose(file);
 }
 
-// Packages of both namespace families, one and several documents, images, fonts.
-std::vector<std::filesystem::path> LayoutPackages()
-{
-    std::vector<std::filesystem::path> chosen;
-    for (const auto& package : CorpusPackages()) {
-        const std::string name = package.filename().string();
-        for (const char* wanted : {"groupdocs-conversion-sample.oxps", "pdfsharp-xps-Basic.xps", "migradoc-ImageBrush.xps",
-                                   "aspose-page-net-mergedXPSfiles.xps", "pdfsharp-xps-SharedResource.xps", "tika-testPPT.xps"})
-            if (name == wanted)
-                chosen.push_back(package);
-    }
-    return chosen;
-}
-
 class TwoSidedLayoutTest : public testing::TestWithParam<std::filesystem::path> {};
 
 TEST_P(TwoSidedLayoutTest, EveryPageIsComposedOnASheetOfItsOwnAndRendersAsBefore)
@@ -65,18 +51,30 @@ TEST_P(TwoSidedLayoutTest, EveryPageIsComposedOnASheetOfItsOwnAndRendersAsBefore
         PnmImage in, out;
         ASSERT_TRUE(ReadPnm(before[i], &in));
         ASSERT_TRUE(ReadPnm(after[i], &out));
-        // The printer's margins (4.2 mm, 6 pixels here) clip what lies under them.
-        EXPECT_LT(MeanGreyDifference(in, out, 7), 2.0) << "page " << i + 1 << " shows another image";
+        const bool sameSheet = (in.width == out.width && in.height == out.height) ||
+                               (in.width == out.height && in.height == out.width);
+        if (!sameSheet) {
+            // A page of another size than the sheet (the job's first page) is placed by its
+            // ticket's paper, which fitting the content to the paper makes right before this
+            // filter; here it must still show.
+            EXPECT_GT(MeanGreyDifference(out, PnmImage::Blank(out.width, out.height), Placement::TopLeft, 0), 0.0)
+                << "page " << i + 1 << " is empty";
+            continue;
+        }
+        // The printer's margins (4.2 mm, 6 pixels here) clip what lies under them; a page of the
+        // other orientation than the job's first is turned onto its sheet.
+        EXPECT_LT(BestGreyDifference(in, out, 7), 2.0) << "page " << i + 1 << " shows another image";
     }
 
     std::vector<std::string> gxpsBefore, gxpsAfter;
     if (RenderWithXpsToPng(job, scratch.Path(), "gin", &gxpsBefore)) {
         EXPECT_TRUE(RenderWithXpsToPng(output, scratch.Path(), "gout", &gxpsAfter)) << "xpstopng renders the output";
-        EXPECT_EQ(gxpsBefore.size(), gxpsAfter.size());
+        // xpstopng draws the first document; with job-level N-up the later ones continue it.
+        EXPECT_GE(gxpsAfter.size(), gxpsBefore.size());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, TwoSidedLayoutTest, testing::ValuesIn(LayoutPackages()), CorpusTestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, TwoSidedLayoutTest, testing::ValuesIn(CorpusPackages()), CorpusTestName);
 
 TEST(JobTicketOption, ATicketThatIsNotAPrintTicketIsRefusedBeforeTheJobStarts)
 {

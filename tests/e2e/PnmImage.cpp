@@ -15,6 +15,16 @@ int PnmImage::Grey(int x, int y) const
     return sum / channels;
 }
 
+PnmImage PnmImage::Blank(int width, int height)
+{
+    PnmImage blank;
+    blank.width = width;
+    blank.height = height;
+    blank.channels = 1;
+    blank.samples.assign(static_cast<std::size_t>(width) * height, 255);
+    return blank;
+}
+
 bool ReadPnm(const std::string& path, PnmImage* image)
 {
     const std::string bytes = ReadFileText(path);
@@ -34,14 +44,40 @@ bool ReadPnm(const std::string& path, PnmImage* image)
     return true;
 }
 
-double MeanGreyDifference(const PnmImage& a, const PnmImage& b, int margin)
+double MeanGreyDifference(const PnmImage& page, const PnmImage& sheet, Placement placement, int margin)
 {
-    const int width = std::min(a.width, b.width) - margin;
-    const int height = std::min(a.height, b.height) - margin;
+    const bool turned = placement == Placement::CentredTurnedLeft || placement == Placement::CentredTurnedRight;
+    const int placedWidth = turned ? page.height : page.width;
+    const int placedHeight = turned ? page.width : page.height;
+    const int offsetX = placement == Placement::TopLeft ? 0 : (sheet.width - placedWidth) / 2;
+    const int offsetY = placement == Placement::TopLeft ? 0 : (sheet.height - placedHeight) / 2;
     double sum = 0;
     long count = 0;
-    for (int y = margin; y < height; ++y)
-        for (int x = margin; x < width; ++x, ++count)
-            sum += std::abs(a.Grey(x, y) - b.Grey(x, y));
+    for (int y = margin; y < sheet.height - margin; ++y) {
+        for (int x = margin; x < sheet.width - margin; ++x) {
+            const int px = x - offsetX, py = y - offsetY;  // on the placed page
+            if (px < margin || py < margin || px >= placedWidth - margin || py >= placedHeight - margin)
+                continue;
+            // Turned left: the page's top edge becomes the left edge.
+            int u = px, v = py;
+            if (placement == Placement::CentredTurnedLeft) {
+                u = page.width - 1 - py;
+                v = px;
+            } else if (placement == Placement::CentredTurnedRight) {
+                u = py;
+                v = page.height - 1 - px;
+            }
+            sum += std::abs(page.Grey(u, v) - sheet.Grey(x, y));
+            ++count;
+        }
+    }
     return count ? sum / static_cast<double>(count) : 255.0;
+}
+
+double BestGreyDifference(const PnmImage& page, const PnmImage& sheet, int margin)
+{
+    double best = 255.0;
+    for (Placement placement : {Placement::TopLeft, Placement::Centred, Placement::CentredTurnedLeft, Placement::CentredTurnedRight})
+        best = std::min(best, MeanGreyDifference(page, sheet, placement, margin));
+    return best;
 }

@@ -12,11 +12,20 @@ struct PnmImage {
 
     // The grey level of a pixel (the mean of its channels).
     int Grey(int x, int y) const;
+    // A white grey image of that size.
+    static PnmImage Blank(int width, int height);
 };
 
 // False for a file that is not a binary PNM of 8-bit samples.
 bool ReadPnm(const std::string& path, PnmImage* image);
 
-// The mean absolute grey difference, from 0 to 255, over the area both images cover, leaving out
-// a border of margin pixels on every side.
-double MeanGreyDifference(const PnmImage& a, const PnmImage& b, int margin);
+// How a page image sits on a sheet image: as it is from the top-left corner, or centred and
+// turned a quarter either way.
+enum class Placement { TopLeft, Centred, CentredTurnedLeft, CentredTurnedRight };
+
+// The mean absolute grey difference, from 0 to 255, between sheet and page placed on it, over
+// the sheet pixels the page covers that lie more than margin pixels inside both. 255 when they
+// share no such pixel.
+double MeanGreyDifference(const PnmImage& page, const PnmImage& sheet, Placement placement, int margin);
+// The smallest difference over every placement.
+double BestGreyDifference(const PnmImage& page, const PnmImage& sheet, int margin);
