@@ -37,6 +37,7 @@ void LayoutEngine::Reset()
     divideCondition.clear();
     partNames.Reset();
     markupNamespace.clear();
+    imageableAreas.clear();
 }
 
 HRESULT LayoutEngine::VisitProcessors(LayoutVisitor& visitor, bool activeOnly)

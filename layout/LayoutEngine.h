@@ -105,6 +105,8 @@ private:
     NUpProcessor nupProcessor;
     PosterProcessor posterProcessor;
 
+    // The printer's imageable area of each paper met in the job: asked once per paper, not per page.
+    std::vector<std::pair<PageMediaSizeRecord, ImageableSizeRecord>> imageableAreas;
     // Names of the new pages: unique in the job and the same on every run.
     CNewPartNames partNames;
     // The markup namespace of the job's pages, read from the first page that needs it.

@@ -1,5 +1,7 @@
 // The settings pass of each scope: the engine's own reads, then the processors' records read,
 // reconciled and, where the layout changes what later filters must see, written back.
+#include <algorithm>
+
 #include "framework/ImageableSizeRecord.h"
 #include "framework/JobInfoRecord.h"
 #include "framework/PageMediaSizeRecord.h"
@@ -106,12 +108,17 @@ HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
     HRESULT hr = ReadPageMediaSize(ticket, &page.media);
     if (FAILED(hr))
         return hr;
+    const auto known = std::find_if(imageableAreas.begin(), imageableAreas.end(),
+                                    [&](const auto& area) { return area.first == page.media; });
     ComPtr<CXmlDocument> capabilities;
-    if (SUCCEEDED(ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put()))) {
+    if (known != imageableAreas.end()) {
+        page.imageable = known->second;
+    } else if (SUCCEEDED(ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put()))) {
         const CTicketDocument capabilityDocument("PrintCapabilities", privateNamespace, capabilities.Get());
         hr = Found(ReadImageableSize(capabilityDocument, &page.imageable));
         if (FAILED(hr))
             return hr;
+        imageableAreas.emplace_back(page.media, page.imageable);
     }
     hr = ReadMirrorSettings(ticket, &page.mirror);
     InputBinSettings bins;

@@ -51,19 +51,8 @@ TEST_P(TwoSidedLayoutTest, EveryPageIsComposedOnASheetOfItsOwnAndRendersAsBefore
         PnmImage in, out;
         ASSERT_TRUE(ReadPnm(before[i], &in));
         ASSERT_TRUE(ReadPnm(after[i], &out));
-        const bool sameSheet = (in.width == out.width && in.height == out.height) ||
-                               (in.width == out.height && in.height == out.width);
-        if (!sameSheet) {
-            // A page of another size than the sheet (the job's first page) is placed by its
-            // ticket's paper, which fitting the content to the paper makes right before this
-            // filter; here it must still show.
-            EXPECT_GT(MeanGreyDifference(out, PnmImage::Blank(out.width, out.height), Placement::TopLeft, 0), 0.0)
-                << "page " << i + 1 << " is empty";
-            continue;
-        }
-        // The printer's margins (4.2 mm, 6 pixels here) clip what lies under them; a page of the
-        // other orientation than the job's first is turned onto its sheet.
-        EXPECT_LT(BestGreyDifference(in, out, 7), 2.0) << "page " << i + 1 << " shows another image";
+        std::string why;
+        EXPECT_TRUE(ShowsPageImage(in, out, &why)) << "page " << i + 1 << ": " << why;
     }
 
     std::vector<std::string> gxpsBefore, gxpsAfter;

@@ -81,3 +81,22 @@ double BestGreyDifference(const PnmImage& page, const PnmImage& sheet, int margi
         best = std::min(best, MeanGreyDifference(page, sheet, placement, margin));
     return best;
 }
+
+bool ShowsPageImage(const PnmImage& page, const PnmImage& sheet, std::string* why)
+{
+    const bool sameSheet = (page.width == sheet.width && page.height == sheet.height) ||
+                           (page.width == sheet.height && page.height == sheet.width);
+    if (!sameSheet) {
+        if (MeanGreyDifference(sheet, PnmImage::Blank(sheet.width, sheet.height), Placement::TopLeft, 0) > 0)
+            return true;
+        *why = "the sheet is empty";
+        return false;
+    }
+    // The printer's margins (4.2 mm, 6 pixels at 36 dpi) clip what lies under them; a page of
+    // the other orientation than the job's first is turned onto its sheet.
+    const double difference = BestGreyDifference(page, sheet, 7);
+    if (difference < 2.0)
+        return true;
+    *why = "the sheet shows another image (mean difference " + std::to_string(difference) + ")";
+    return false;
+}

@@ -29,3 +29,9 @@ enum class Placement { TopLeft, Centred, CentredTurnedLeft, CentredTurnedRight }
 double MeanGreyDifference(const PnmImage& page, const PnmImage& sheet, Placement placement, int margin);
 // The smallest difference over every placement.
 double BestGreyDifference(const PnmImage& page, const PnmImage& sheet, int margin);
+
+// Whether sheet, a side the layout filter composed, shows page: when the sheet has the page's
+// size (either way round) the images must agree within a small mean difference, the printer's
+// margins left out; a page of another size (placed by its ticket's paper) must at least show.
+// *why says what is wrong.
+bool ShowsPageImage(const PnmImage& page, const PnmImage& sheet, std::string* why);

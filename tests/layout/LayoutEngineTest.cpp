@@ -204,6 +204,19 @@ TEST(LayoutEngine, ADivideConditionChangePlansAFlushAndTheBackSideBlank)
     }
 }
 
+TEST(LayoutEngine, APosterPageOfATwoSidedJobStartsOnAFrontSide)
+{
+    // The first page took a front side; the poster's tiles each take a sheet, their backs blank
+    // but not printed.
+    const std::string poster = "<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"xc:Poster2x2\">"
+                               "<psf:ScoredProperty name=\"psk:SheetsPerPage\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
+                               "</psf:ScoredProperty></psf:Option></psf:Feature>";
+    const JobRun run = RunJob({Duplex(), {"", poster}, 1});
+    ASSERT_EQ(run.result, S_OK);
+    EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/LO_NUpPage_0.xml", "/LO_Empty_1.xml", "/LO_NUpPage_2.xml", "/LO_NUpPage_3.xml",
+                                                       "/LO_NUpPage_4.xml", "/LO_NUpPage_5.xml"}));
+}
+
 TEST(LayoutEngine, TraySeparationGivesTheFirstPartsTheFirstPagesBin)
 {
     struct Row {
