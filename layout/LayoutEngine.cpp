@@ -38,6 +38,7 @@ void LayoutEngine::Reset()
     partNames.Reset();
     markupNamespace.clear();
     imageableAreas.clear();
+    inheritedReadsKnown = false;
 }
 
 HRESULT LayoutEngine::VisitProcessors(LayoutVisitor& visitor, bool activeOnly)
@@ -88,6 +89,7 @@ HRESULT LayoutEngine::OnFixedDocument(IFixedDocument* document)
     if (!consumer)
         return ResultNotAvailable;
     return GuardResult([&] {
+        inheritedReadsKnown = false;
         HRESULT hr = ticketStore.UpdateDocumentTicket(document);
         // Job-level N-up with binding keeps the job's settings for every document.
         if (SUCCEEDED(hr) && !(nupProcessor.IsActive() && bindingProcessor.IsActive())) {

@@ -13,6 +13,8 @@
 #include "layout/NUpProcessor.h"
 #include "layout/PosterProcessor.h"
 #include "layout/SheetEntry.h"
+#include "layout/settings/InputBinSettings.h"
+#include "layout/settings/PosterSettings.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 #include "platform/xml/XmlDocument.h"
@@ -105,6 +107,11 @@ private:
     NUpProcessor nupProcessor;
     PosterProcessor posterProcessor;
 
+    // A page without a ticket of its own has the document's settings: what the last such page
+    // read serves the next ones, until a document or a page with its own ticket comes.
+    bool inheritedReadsKnown = false;
+    InputBinSettings inheritedBins;
+    PosterSettings inheritedPoster;
     // The printer's imageable area of each paper met in the job: asked once per paper, not per page.
     std::vector<std::pair<PageMediaSizeRecord, ImageableSizeRecord>> imageableAreas;
     // Names of the new pages: unique in the job and the same on every run.

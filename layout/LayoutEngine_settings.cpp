@@ -105,40 +105,47 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
 HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
 {
     const bool firstPage = !firstBinKnown;
-    HRESULT hr = ReadPageMediaSize(ticket, &page.media);
-    if (FAILED(hr))
-        return hr;
-    const auto known = std::find_if(imageableAreas.begin(), imageableAreas.end(),
-                                    [&](const auto& area) { return area.first == page.media; });
-    ComPtr<CXmlDocument> capabilities;
-    if (known != imageableAreas.end()) {
-        page.imageable = known->second;
-    } else if (SUCCEEDED(ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put()))) {
-        const CTicketDocument capabilityDocument("PrintCapabilities", privateNamespace, capabilities.Get());
-        hr = Found(ReadImageableSize(capabilityDocument, &page.imageable));
+    const bool inherited = !ticketStore.PageTicketFromPart();
+    InputBinSettings bins;
+    if (inherited && inheritedReadsKnown) {
+        // The same ticket as the last page's: the same paper, mirror, bins and section.
+        bins = inheritedBins;
+        divideChanged = false;
+    } else {
+        HRESULT hr = ReadPageMediaSize(ticket, &page.media);
         if (FAILED(hr))
             return hr;
-        imageableAreas.emplace_back(page.media, page.imageable);
+        const auto known = std::find_if(imageableAreas.begin(), imageableAreas.end(),
+                                        [&](const auto& area) { return area.first == page.media; });
+        ComPtr<CXmlDocument> capabilities;
+        if (known != imageableAreas.end()) {
+            page.imageable = known->second;
+        } else if (SUCCEEDED(ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put()))) {
+            const CTicketDocument capabilityDocument("PrintCapabilities", privateNamespace, capabilities.Get());
+            hr = Found(ReadImageableSize(capabilityDocument, &page.imageable));
+            if (FAILED(hr))
+                return hr;
+            imageableAreas.emplace_back(page.media, page.imageable);
+        }
+        hr = ReadMirrorSettings(ticket, &page.mirror);
+        if (SUCCEEDED(hr))
+            hr = ReadInputBinSettings(ticket, &bins);
+        JobInfoRecord jobInfo;
+        if (SUCCEEDED(hr))
+            hr = ReadJobInfo(ticket, &jobInfo);
+        if (FAILED(hr))
+            return hr;
+        divideChanged = divideKnown && jobInfo.divideCondition != divideCondition;
+        divideCondition = jobInfo.divideCondition;
+        divideKnown = true;
+        inheritedBins = bins;
     }
-    hr = ReadMirrorSettings(ticket, &page.mirror);
-    InputBinSettings bins;
-    if (SUCCEEDED(hr))
-        hr = ReadInputBinSettings(ticket, &bins);
-    if (FAILED(hr))
-        return hr;
     if (firstPage) {
         firstBin = resolvedBin = bins.bin[0];
         firstBinKnown = true;
     } else {
         resolvedBin = secondBin == 1 ? bins.bin[0] : secondBin;
     }
-    JobInfoRecord jobInfo;
-    hr = ReadJobInfo(ticket, &jobInfo);
-    if (FAILED(hr))
-        return hr;
-    divideChanged = divideKnown && jobInfo.divideCondition != divideCondition;
-    divideCondition = jobInfo.divideCondition;
-    divideKnown = true;
     if (divideChanged)
         separationCount = 0;
     if (!separationDecided) {
@@ -151,9 +158,16 @@ HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
 
 HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor)
 {
-    const HRESULT hr = ReadPosterSettings(ticket, &visitor.poster);
-    if (FAILED(hr))
-        return hr;
+    const bool inherited = !ticketStore.PageTicketFromPart();
+    if (inherited && inheritedReadsKnown) {
+        visitor.poster = inheritedPoster;
+    } else {
+        const HRESULT hr = ReadPosterSettings(ticket, &visitor.poster);
+        if (FAILED(hr))
+            return hr;
+        inheritedPoster = visitor.poster;
+        inheritedReadsKnown = inherited;
+    }
     // No tray separation with posters.
     if (separationCount > 0 && visitor.poster.sheetsPerPage > 0)
         separationCount = 0;
