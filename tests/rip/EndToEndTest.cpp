@@ -214,7 +214,7 @@ std::size_t FirstDifference(const std::vector<std::string>& expected, const std:
 std::string ChainLog(const fs::path& job)
 {
     std::string text;
-    const fs::path log = fs::path(::testing::TempDir()) / (job.stem().string() + ".log");
+    const fs::path log = fs::path(::testing::TempDir()) / (job.filename().string() + ".log");
     const std::string command = std::string(XPSCHAIN_BINARY) + " print '" + job.string() + "' -o '" + log.string() +
                                 "' 2>'" + log.string() + ".err'";
     const int status = std::system(command.c_str());
@@ -242,7 +242,7 @@ TEST_P(EndToEnd, CallLogHoldsEveryPageInConverterOrder)
 
     // The converter sees the markup the filters before the RIP hand on: the package's own pages,
     // or the sheets the layout filter composed when the job's ticket asks for two-sided printing.
-    const fs::path fed = fs::path(::testing::TempDir()) / (job.stem().string() + "-fed.xps");
+    const fs::path fed = fs::path(::testing::TempDir()) / (job.filename().string() + "-fed.xps");
     const std::string command = std::string(XPSCHAIN_BINARY) + " print '" + job.string() + "' -o '" + fed.string() +
                                 "' --stop-after finishfilter --quiet";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
