@@ -8,7 +8,6 @@
 LayoutEngine::LayoutEngine(CPrintTicketStore& store, const std::string& filterPrivateNamespace)
     : ticketStore(store), privateNamespace(filterPrivateNamespace)
 {
-    sheetBefore.mirror = MirrorSettings();
 }
 
 LayoutEngine::~LayoutEngine()
@@ -154,7 +153,6 @@ HRESULT LayoutEngine::OnEndOfParts()
         }
         savedBlankTicket = nullptr;
         sheetBefore = SheetRecord();
-        sheetBefore.imageable = ImageableSizeRecord();
         return hr;
     });
 }

@@ -2,6 +2,7 @@
 // the logical page itself), each with its ticket, and tray separation counts the parts sent.
 #include "framework/JobInfoRecord.h"
 #include "framework/TicketDocument.h"
+#include "framework/TraceControl.h"
 #include "layout/EmitVisitor.h"
 #include "layout/LayoutEngine.h"
 #include "layout/PageEmbedder.h"
@@ -68,8 +69,10 @@ HRESULT LayoutEngine::PageNamespace(std::string* uri)
     if (markupNamespace.empty()) {
         std::string reason;
         const HRESULT hr = ReadPageNamespace(currentPage.Get(), &markupNamespace, &reason);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
+            TraceEvent(kTraceFlagError, "%s", reason.c_str());
             return hr;
+        }
     }
     *uri = markupNamespace;
     return S_OK;
@@ -125,6 +128,8 @@ HRESULT LayoutEngine::EmitContent(const SheetEntry& entry, const Gdiplus::Matrix
         std::string reason;
         if (!sheet.IsIdentity())
             hr = WrapPageInPlace(currentPage.Get(), sheet, &reason);
+        if (FAILED(hr) && !reason.empty())
+            TraceEvent(kTraceFlagError, "%s", reason.c_str());
         if (SUCCEEDED(hr))
             hr = WriteEmittedTicket(currentPage.Get(), currentTicket.Get(), EmittedKind::PassedPage);
         if (SUCCEEDED(hr))
@@ -133,6 +138,8 @@ HRESULT LayoutEngine::EmitContent(const SheetEntry& entry, const Gdiplus::Matrix
     }
     std::string reason;
     hr = EmbedPage(currentPage.Get(), &openPage, entry, &reason);
+    if (FAILED(hr) && !reason.empty())
+        TraceEvent(kTraceFlagError, "%s", reason.c_str());
     if (SUCCEEDED(hr) && closeAfter)
         hr = CloseOpenPage(sent);
     return hr;

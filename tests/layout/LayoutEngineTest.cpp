@@ -54,6 +54,7 @@ struct JobSpec {
     std::string jobTicket;                 // body; empty: the sequence has no ticket
     std::vector<std::string> pageTickets;  // one body per page; empty: no ticket
     int documents = 1;                     // the pages are shared out evenly
+    int landscapeRotation = 0;             // the LandscapeRotation property; 0: not given
 };
 
 std::vector<ComPtr<IUnknown>> MakeJob(const JobSpec& spec)
@@ -90,6 +91,8 @@ struct JobRun {
 JobRun RunJob(const JobSpec& spec)
 {
     TestPipeline pipeline(MakeJob(spec));
+    if (spec.landscapeRotation != 0)
+        pipeline.propertyBag->SetInteger("LandscapeRotation", spec.landscapeRotation);
     auto filter = MakeTestObject<CLayoutFilter>();
     JobRun run;
     EXPECT_EQ(pipeline.Initialize(filter.Get()), S_OK);
@@ -181,6 +184,29 @@ TEST(LayoutEngine, ATwoSidedJobWithoutNUpGivesOneComposedPagePerPage)
         const std::string ticket = TicketText(run.pages[i].Get());
         EXPECT_NE(ticket.find("JobSettingData"), std::string::npos) << ticket;
         EXPECT_EQ(ReadTicket<DuplexSettings>(ticket, ReadDuplexSettings).kind, 3);
+    }
+}
+
+TEST(LayoutEngine, ALandscapePageIsTurnedOntoThePortraitSheetOfTheJobsFirstPage)
+{
+    const std::string landscape = "<psf:Feature name=\"psk:PageOrientation\"><psf:Option name=\"psk:Landscape\"/></psf:Feature>";
+    struct Row {
+        int rotation;
+        const char* turn;  // the start of the second page's RenderTransform
+    };
+    const Row rows[] = {{0, "0.000000,-1.000000,1.000000,0.000000,"}, {270, "0.000000,-1.000000,1.000000,0.000000,"},
+                        {90, "0.000000,1.000000,-1.000000,0.000000,"}};
+    for (const Row& row : rows) {
+        const JobRun run = RunJob({Duplex(), {"", landscape}, 1, row.rotation});
+        ASSERT_EQ(run.result, S_OK);
+        ASSERT_EQ(run.pages.size(), 2u);
+        ComPtr<IPartBase> first, second;
+        ASSERT_EQ(run.pages[0]->QueryInterface(IPartBase::kIid, first.PutVoid()), S_OK);
+        ASSERT_EQ(run.pages[1]->QueryInterface(IPartBase::kIid, second.PutVoid()), S_OK);
+        EXPECT_NE(ContentOf(first.Get()).find("RenderTransform=\"1.000000,0.000000,0.000000,1.000000,0.000,0.000\""), std::string::npos);
+        const std::string markup = ContentOf(second.Get());
+        EXPECT_NE(markup.find(std::string("<FixedPage Width=\"793.71\" Height=\"1122.53\"")), std::string::npos) << markup;
+        EXPECT_NE(markup.find(std::string("RenderTransform=\"") + row.turn), std::string::npos) << row.rotation << ": " << markup;
     }
 }
 
