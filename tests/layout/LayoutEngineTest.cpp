@@ -2,6 +2,7 @@
 // blank sides go, the bins of tray separation, and the tickets it rewrites.
 #include <gtest/gtest.h>
 
+#include "framework/JobInfoRecord.h"
 #include "framework/TicketDocument.h"
 #include "layout/LayoutFilter.h"
 #include "layout/settings/BindingSettings.h"
@@ -270,8 +271,11 @@ TEST(LayoutEngine, TraySeparationGivesTheFirstPartsTheFirstPagesBin)
         for (std::size_t i = 0; i < run.pages.size() && i < row.bins.size(); ++i) {
             if (row.bins[i] < 0)
                 continue;
-            EXPECT_EQ(ReadTicket<InputBinSettings>(TicketText(run.pages[i].Get()), ReadInputBinSettings).bin[0], row.bins[i])
+            const std::string ticket = TicketText(run.pages[i].Get());
+            EXPECT_EQ(ReadTicket<InputBinSettings>(ticket, ReadInputBinSettings).bin[0], row.bins[i])
                 << row.mode << " " << row.duplexMode << " part " << i;
+            // The pages after this filter are separated already.
+            EXPECT_EQ(ReadTicket<JobInfoRecord>(ticket, ReadJobInfo).separateTrayMode, 0u) << ticket;
         }
     }
 }
