@@ -118,14 +118,24 @@ HRESULT LayoutEngine::OnFixedPage(IFixedPage* logicalPage)
     return GuardResult([&] {
         currentPage = logicalPage;
         HRESULT hr = logicalPage->GetUri(&currentPageName);
-        if (SUCCEEDED(hr))
-            hr = ticketStore.UpdatePageTicket(logicalPage);
-        CXmlDocument* ticket = nullptr;
-        if (SUCCEEDED(hr))
-            hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
-        currentTicket = ticket;
-        if (SUCCEEDED(hr))
-            hr = SettingsPass(TicketScope::Page, logicalPage);
+        // A page that passes through with the settings of the page before it needs no ticket of
+        // its own: the job's pages are not copied for nothing.
+        ComPtr<IPartPrintTicket> own;
+        const HRESULT got = logicalPage->GetPrintTicket(own.Put());
+        const bool passesAsBefore = (got == ResultNotFound || (SUCCEEDED(got) && !own)) && inheritedReadsKnown &&
+                                    !nupProcessor.IsActive() && !posterProcessor.IsActive() && separationCount == 0;
+        if (passesAsBefore) {
+            divideChanged = false;
+        } else {
+            if (SUCCEEDED(hr))
+                hr = ticketStore.UpdatePageTicket(logicalPage);
+            CXmlDocument* ticket = nullptr;
+            if (SUCCEEDED(hr))
+                hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
+            currentTicket = ticket;
+            if (SUCCEEDED(hr))
+                hr = SettingsPass(TicketScope::Page, logicalPage);
+        }
         if (SUCCEEDED(hr))
             hr = Plan();
         if (SUCCEEDED(hr))

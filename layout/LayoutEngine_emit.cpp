@@ -157,11 +157,11 @@ HRESULT LayoutEngine::CloseOpenPage(ComPtr<IFixedPage>* closed)
 
 HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticket, EmittedKind kind)
 {
-    if (!target || !ticket)
-        return E_POINTER;
     // A passed page keeps its ticket untouched once tray separation is over.
     if (kind == EmittedKind::PassedPage && separationCount < 1)
         return S_OK;
+    if (!target || !ticket)
+        return E_POINTER;
     CTicketDocument document("PrintTicket", privateNamespace, ticket);
     HRESULT hr = S_OK;
     if (kind != EmittedKind::PassedPage) {
