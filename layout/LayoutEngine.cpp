@@ -38,6 +38,7 @@ void LayoutEngine::Reset()
     markupNamespace.clear();
     imageableAreas.clear();
     inheritedReadsKnown = false;
+    sharedComposedTicket = nullptr;
 }
 
 HRESULT LayoutEngine::VisitProcessors(LayoutVisitor& visitor, bool activeOnly)
@@ -89,6 +90,7 @@ HRESULT LayoutEngine::OnFixedDocument(IFixedDocument* document)
         return ResultNotAvailable;
     return GuardResult([&] {
         inheritedReadsKnown = false;
+        sharedComposedTicket = nullptr;
         HRESULT hr = ticketStore.UpdateDocumentTicket(document);
         // Job-level N-up with binding keeps the job's settings for every document.
         if (SUCCEEDED(hr) && !(nupProcessor.IsActive() && bindingProcessor.IsActive())) {

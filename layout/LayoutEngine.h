@@ -112,6 +112,11 @@ private:
     bool inheritedReadsKnown = false;
     InputBinSettings inheritedBins;
     PosterSettings inheritedPoster;
+    // The ticket part of the last composed page made from a page without a ticket of its own:
+    // the next such page on the same sheet and bin gets the same ticket, written once.
+    ComPtr<IPartPrintTicket> sharedComposedTicket;
+    SheetRecord sharedSheet;
+    std::int32_t sharedBin = -1;
     // The printer's imageable area of each paper met in the job: asked once per paper, not per page.
     std::vector<std::pair<PageMediaSizeRecord, ImageableSizeRecord>> imageableAreas;
     // Names of the new pages: unique in the job and the same on every run.

@@ -162,6 +162,14 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
         return S_OK;
     if (!target || !ticket)
         return E_POINTER;
+    const std::int32_t firstPartsBin = kind == EmittedKind::PassedPage || separationCount >= 1 ? firstBin : resolvedBin;
+    // Pages without a ticket of their own have the document's: their composed pages on the same
+    // sheet and bin have one ticket.
+    const bool shareable = kind == EmittedKind::ComposedPage && ticket == currentTicket.Get() && !separateTrayMode &&
+                           !ticketStore.PageTicketFromPart() && inheritedReadsKnown;
+    if (shareable && sharedComposedTicket && sharedBin == firstPartsBin && sharedSheet.media == sheetAfter.media &&
+        sharedSheet.mirror == sheetAfter.mirror)
+        return target->SetPrintTicket(sharedComposedTicket.Get());
     CTicketDocument document("PrintTicket", privateNamespace, ticket);
     HRESULT hr = S_OK;
     if (kind != EmittedKind::PassedPage) {
@@ -172,7 +180,7 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
     }
     if (SUCCEEDED(hr) && (kind == EmittedKind::ComposedPage || kind == EmittedKind::PassedPage)) {
         InputBinSettings bins;
-        bins.Choose(0, kind == EmittedKind::PassedPage || separationCount >= 1 ? firstBin : resolvedBin);
+        bins.Choose(0, firstPartsBin);
         bins.Choose(1, secondBin);
         hr = WriteInputBinSettings(document, bins);
         JobInfoRecord jobInfo;
@@ -194,5 +202,10 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
         hr = ticketStore.WriteTicketPart(consumer, ticket, "LO", part.Put());
     if (SUCCEEDED(hr))
         hr = target->SetPrintTicket(part.Get());
+    if (SUCCEEDED(hr) && shareable) {
+        sharedComposedTicket = part;
+        sharedSheet = sheetAfter;
+        sharedBin = firstPartsBin;
+    }
     return hr;
 }

@@ -186,6 +186,15 @@ TEST(LayoutEngine, ATwoSidedJobWithoutNUpGivesOneComposedPagePerPage)
         EXPECT_NE(ticket.find("JobSettingData"), std::string::npos) << ticket;
         EXPECT_EQ(ReadTicket<DuplexSettings>(ticket, ReadDuplexSettings).kind, 3);
     }
+    // Pages without tickets of their own, on the same sheet and bin, share one ticket part.
+    std::vector<std::string> tickets;
+    for (const auto& page : run.pages) {
+        ComPtr<IPartPrintTicket> ticket;
+        ASSERT_EQ(page->GetPrintTicket(ticket.Put()), S_OK);
+        tickets.emplace_back();
+        ASSERT_EQ(ticket->GetUri(&tickets.back()), S_OK);
+    }
+    EXPECT_EQ(tickets, std::vector<std::string>(3, tickets.front()));
 }
 
 TEST(LayoutEngine, ALandscapePageIsTurnedOntoThePortraitSheetOfTheJobsFirstPage)
