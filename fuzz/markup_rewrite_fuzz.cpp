@@ -3,6 +3,8 @@
 // copying the copy must give the same bytes again (a filter after a filter changes nothing).
 // Moved into a part of another name, a page whose references all name parts must copy to
 // well-formed XML whose references are absolute: moving that copy again changes nothing.
+// The layout filter's handlers follow: a page that moves cleanly, embedded into a composed page or
+// wrapped in place, must give well-formed XML.
 // Any of these failing aborts.
 // Seed corpus: seeds/markup_rewrite_fuzz/, e.g.
 //   ./markup_rewrite_fuzz fuzz-corpus/ fuzz/seeds/markup_rewrite_fuzz
@@ -14,31 +16,45 @@
 #include <string_view>
 
 #include "framework/MarkupCopier.h"
+#include "layout/PageEmbedder.h"
+#include "layout/PageWrapper.h"
 #include "fuzz/LiveObjectCheck.h"
 
 namespace {
 
-// Copies markup through CMarkupCopier into *copy; the parse result, *error telling why it failed.
-HRESULT Copy(std::string_view markup, std::string* copy, std::string* error, const MarkupCopyOptions& options = {})
+// Runs markup through the handler that make(writer) gives, between prefix and suffix, into
+// *output; the parse result, *error telling why it failed.
+template <class Make>
+HRESULT Rewrite(std::string_view markup, std::string* output, std::string* error, Make make, std::string_view prefix = {},
+                std::string_view suffix = {})
 {
     ComPtr<IStream> input;
-    ComPtr<IStream> output;
+    ComPtr<IStream> result;
     HRESULT hr = CreateStreamOnText(markup, input.Put());
     if (SUCCEEDED(hr))
-        hr = CreateStreamOnHGlobal(output.Put());
+        hr = CreateStreamOnHGlobal(result.Put());
     if (FAILED(hr))
         return hr;
-    CMarkupWriter writer(output.Get());
-    {
-        ComPtr<CMarkupCopier> copier;
-        copier.Attach(new CMarkupCopier(writer, options));
-        hr = ParseSax(input.Get(), copier.Get(), error);
+    CMarkupWriter writer(result.Get());
+    hr = writer.Write(prefix);
+    if (SUCCEEDED(hr)) {
+        ComPtr<CMarkupCopier> handler;
+        handler.Attach(make(writer));
+        hr = ParseSax(input.Get(), handler.Get(), error);
     }
+    if (SUCCEEDED(hr))
+        hr = writer.Write(suffix);
     if (SUCCEEDED(hr))
         hr = writer.Flush();
     if (SUCCEEDED(hr))
-        hr = output->Seek(0, STREAM_SEEK_SET, nullptr);
-    return SUCCEEDED(hr) ? ReadStreamToEnd(output.Get(), copy) : hr;
+        hr = result->Seek(0, STREAM_SEEK_SET, nullptr);
+    return SUCCEEDED(hr) ? ReadStreamToEnd(result.Get(), output) : hr;
+}
+
+// Copies markup through CMarkupCopier into *copy.
+HRESULT Copy(std::string_view markup, std::string* copy, std::string* error, const MarkupCopyOptions& options = {})
+{
+    return Rewrite(markup, copy, error, [&](CMarkupWriter& writer) { return new CMarkupCopier(writer, options); });
 }
 
 [[noreturn]] void Fail(const char* property, const std::string& detail, const std::string& copy)
@@ -69,5 +85,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the moved copy is not well-formed or keeps a relative reference", error, moved);
     if (movedAgain != moved)
         Fail("moving the moved copy changed it", movedAgain, moved);
+
+    // Two embeddings of the page on one composed page, then the page wrapped in place.
+    std::string composed;
+    const auto embed = [&](int number) {
+        return [&, number](CMarkupWriter& writer) {
+            return new PageEmbedder(writer, "/Documents/1/Pages/1.fpage", "1,0,0,1,0,0", number == 1 ? "M 0,0 L 1,0 L 1,1 Z" : "",
+                                    number);
+        };
+    };
+    std::string firstCell, secondCell;
+    if (FAILED(Rewrite(copy, &firstCell, &error, embed(1))) || FAILED(Rewrite(copy, &secondCell, &error, embed(2))))
+        Fail("a page that moves cleanly cannot be embedded", error, copy);
+    composed = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="1" Height="1">)" + firstCell + secondCell + "</FixedPage>";
+    std::string recopied;
+    if (FAILED(Copy(composed, &recopied, &error)))
+        Fail("the composed page is not well-formed", error, composed);
+    std::string wrapped;
+    if (FAILED(Rewrite(copy, &wrapped, &error, [](CMarkupWriter& writer) { return new PageWrapper(writer, "1,0,0,1,18.9,0"); })))
+        Fail("a page that copies cannot be wrapped", error, copy);
+    if (FAILED(Copy(wrapped, &recopied, &error)))
+        Fail("the wrapped page is not well-formed", error, wrapped);
     return 0;
 }

@@ -1,6 +1,21 @@
 #pragma once
-// The layout filter: every part of the job passes through the part loop's default hooks
-// unchanged, with the job and document tickets kept up to date.
+// The layout filter: several pages per sheet, posters, binding, blank back sides for two-sided
+// printing and the input bins of the first pages. Its hooks hand every part to the layout engine.
 #include "framework/PartLoopFilter.h"
+#include "layout/LayoutEngine.h"
 
-class CLayoutFilter final : public CPartLoopFilter {};
+class CLayoutFilter final : public CPartLoopFilter {
+public:
+    CLayoutFilter() : engine(ticketStore, privateNamespace) {}
+
+protected:
+    HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence) override;
+    HRESULT OnFixedDocument(IFixedDocument* document) override;
+    HRESULT OnFixedPage(IFixedPage* page) override;
+    HRESULT OnEndOfParts() override;
+    // The framework's connection, then the LandscapeRotation property (its failure changes nothing).
+    HRESULT ConnectReaderWriter() override;
+
+private:
+    LayoutEngine engine;
+};

@@ -4,10 +4,14 @@
 // second and peak memory, and whether the targets hold:
 //   - the 2000-page job's peak memory is at most 1.5 times the 200-page job's;
 //   - the chain takes at most twice the floor's time.
+// The 2000-page job also goes through the chain printed two-sided (a job ticket given with
+// --job-ticket), so that the layout filter composes every page on a sheet side of its own; its
+// figures are shown beside the pass-through run's, without a target of their own.
 // Exit status 0 when both hold.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -104,6 +108,18 @@ int main(int argc, char** argv)
             return 2;
     }
 
+    // Two-sided printing of the large job: every page composed by the layout filter.
+    const std::string ticket = work + "/two-sided.xml";
+    std::ofstream(ticket) << "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+                             "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" version=\"1\">"
+                             "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedLongEdge\"/>"
+                             "</psf:Feature></psf:PrintTicket>";
+    Measure twoSided;
+    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-two-sided.xps", "--stop-after",
+               "finishfilter", "--job-ticket", ticket, "--quiet"},
+              &twoSided))
+        return 2;
+
     std::printf("%-10s %12s %12s %12s %12s %8s\n", "job", "chain p/s", "chain MiB", "floor p/s", "floor MiB", "ratio");
     bool timeHolds = true;
     for (const JobFigures& job : jobs) {
@@ -113,6 +129,9 @@ int main(int argc, char** argv)
                     job.pages / job.chain.seconds, job.chain.peakKiB / 1024.0, job.pages / job.floor.seconds,
                     job.floor.peakKiB / 1024.0, ratio);
     }
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (two-sided, every page composed; ratio to the floor)\n",
+                "2000 pages", jobs[1].pages / twoSided.seconds, twoSided.peakKiB / 1024.0, "", "",
+                twoSided.seconds / jobs[1].floor.seconds);
     const double growth = static_cast<double>(jobs[1].chain.peakKiB) / static_cast<double>(jobs[0].chain.peakKiB);
     const bool memoryHolds = growth <= 1.5;
     std::printf("peak memory, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", growth, memoryHolds ? "holds" : "MISSED");

@@ -11,6 +11,7 @@ const std::map<std::string, Field, std::less<>> kValueOptions = {
     {"--output", &PrintOptions::output},
     {"--printer", &PrintOptions::printer},
     {"--user-ticket", &PrintOptions::userTicket},
+    {"--job-ticket", &PrintOptions::jobTicket},
     {"--stop-after", &PrintOptions::stopAfter},
     {"--driver-dir", &PrintOptions::driverDirectory},
     {"--pipeline", &PrintOptions::pipeline},
@@ -123,6 +124,8 @@ Options of print:
                           the name of one shipped with xpschain (office-a4-laser)
                           (default: the built-in printer)
   --user-ticket FILE      the user's PrintTicket (default: the printer's default ticket)
+  --job-ticket FILE       job settings as a PrintTicket, put over the package's own job ticket:
+                          how to ask for N-up, booklet or two-sided printing of one job
   --stop-after FILTER     end the chain after FILTER (prepfilter, orderfilter, layoutfilter,
                           finishfilter) and write an XPS package
   --property NAME=VALUE   a pipeline property for the filters (repeatable); an integer value is

@@ -11,6 +11,7 @@ struct PrintOptions {
     std::string output;            // -o: the package or the device data
     std::string printer;           // --printer: a registered name or a printer description file
     std::string userTicket;        // --user-ticket: a PrintTicket file
+    std::string jobTicket;         // --job-ticket: a PrintTicket file of job settings
     std::string stopAfter;         // --stop-after: the last filter to run
     std::string driverDirectory;   // --driver-dir
     std::string pipeline;          // --pipeline: a pipeline configuration file

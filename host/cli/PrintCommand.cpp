@@ -55,6 +55,7 @@ std::string ReadFileAtOutput(const PrintOptions& options)
     const std::pair<const std::string*, const char*> inputs[] = {
         {&options.input, "the job itself"},
         {&options.userTicket, "the user ticket"},
+        {&options.jobTicket, "the job ticket"},
         {&options.pipeline, "the pipeline configuration"},
         {&options.printer, "the printer description"},
     };
@@ -164,6 +165,8 @@ int RunPrintCommand(const PrintOptions& options)
     const std::string printers = programDirectory + "/" XPSCHAIN_EXAMPLES_DIR_FROM_PROGRAM "/printers";
     if (!ResolvePrinter(options.printer, printers, &description.printerName, &error) ||
         !ResolveUserTicket(description.printerName, options.userTicket, &description.userTicketXml, &error))
+        return fail(error, kExitUsage);
+    if (!options.jobTicket.empty() && !ReadJobTicket(options.jobTicket, &request.jobTicketXml, &error))
         return fail(error, kExitUsage);
     description.documentName = BaseName(options.input);
     description.userName = LoginUserName();

@@ -19,6 +19,8 @@ struct JobRequest {
     PipelineConfig pipeline;      // the filters to run, in order
     std::string pluginDirectory;  // where their libraries are
     std::string inputPath;        // the XPS package of the job
+    // A PrintTicket put over the package's own job ticket (--job-ticket); empty: none.
+    std::string jobTicketXml;
     // Where the output goes: the package writer writes the file at outputPath; device data is
     // written to outputFd.
     std::string outputPath;

@@ -6,6 +6,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/Stream.h"
+#include "host/runner/JobTicketOverride.h"
 #include "host/runner/TicketTextMerge.h"
 #include "platform/printticket/PrintTicketProvider.h"
 
@@ -95,6 +96,20 @@ bool ResolveUserTicket(const std::string& printerName, const std::string& ticket
     const HRESULT merged = Merge(printerName, defaultTicket, userTicket, ticketXml, &reason);
     if (FAILED(merged)) {
         *error = ticketPath + ": not a usable PrintTicket: " + (reason.empty() ? FormatHresult(merged) : reason);
+        return false;
+    }
+    return true;
+}
+
+bool ReadJobTicket(const std::string& ticketPath, std::string* ticketXml, std::string* error)
+{
+    if (!ReadFile(ticketPath, ticketXml)) {
+        *error = ticketPath + ": cannot read the ticket file";
+        return false;
+    }
+    std::string reason;
+    if (!IsPrintTicketText(*ticketXml, &reason)) {
+        *error = ticketPath + ": not a PrintTicket" + (reason.empty() ? "" : ": " + reason);
         return false;
     }
     return true;

@@ -14,3 +14,7 @@ bool ResolvePrinter(const std::string& nameOrFile, const std::string& printersDi
 // False with a one-line *error naming the file.
 bool ResolveUserTicket(const std::string& printerName, const std::string& ticketPath, std::string* ticketXml,
                        std::string* error);
+
+// Reads the job settings file of --job-ticket; false with *error naming the file when it cannot be
+// read or is not a PrintTicket.
+bool ReadJobTicket(const std::string& ticketPath, std::string* ticketXml, std::string* error);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/PnmImage.h"
 #include "tests/e2e/ScratchDirectory.h"
 
 namespace {
@@ -28,7 +29,19 @@ TEST_P(CorpusChainTest, ComesOutAsAPackageThatRendersTheSame)
     ASSERT_TRUE(RenderWithMutool(job, scratch.Path(), "in", &before)) << "the corpus package renders";
     ASSERT_TRUE(RenderWithMutool(output, scratch.Path(), "out", &after)) << "the output renders";
     ASSERT_EQ(before.size(), after.size()) << "page count";
+    // A job whose own ticket asks for two-sided printing has its pages composed by the layout
+    // filter, one per sheet side; every other page passes unchanged.
+    bool composed = false;
+    for (const auto& [name, content] : ReadPackageParts(output, ZipCheck::kConsistent))
+        composed = composed || name.rfind("/LO_NUpPage_", 0) == 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
+        if (composed) {
+            PnmImage in, out;
+            ASSERT_TRUE(ReadPnm(before[i], &in) && ReadPnm(after[i], &out));
+            std::string why;
+            EXPECT_TRUE(ShowsPageImage(in, out, &why)) << "page " << i + 1 << ": " << why;
+            continue;
+        }
         // The images hold their size in the header, so equal bytes are equal sizes and equal pixels.
         EXPECT_TRUE(ReadFileText(before[i]) == ReadFileText(after[i])) << "page " << i + 1 << " renders differently";
     }

@@ -214,7 +214,7 @@ std::size_t FirstDifference(const std::vector<std::string>& expected, const std:
 std::string ChainLog(const fs::path& job)
 {
     std::string text;
-    const fs::path log = fs::path(::testing::TempDir()) / (job.stem().string() + ".log");
+    const fs::path log = fs::path(::testing::TempDir()) / (job.filename().string() + ".log");
     const std::string command = std::string(XPSCHAIN_BINARY) + " print '" + job.string() + "' -o '" + log.string() +
                                 "' 2>'" + log.string() + ".err'";
     const int status = std::system(command.c_str());
@@ -240,7 +240,14 @@ TEST_P(EndToEnd, CallLogHoldsEveryPageInConverterOrder)
     EXPECT_EQ(calls.front().Call(), "PrnCtrlOpen");
     EXPECT_EQ(calls.back().Call(), "PrnCtrlClose");
 
-    const Package package(job);
+    // The converter sees the markup the filters before the RIP hand on: the package's own pages,
+    // or the sheets the layout filter composed when the job's ticket asks for two-sided printing.
+    const fs::path fed = fs::path(::testing::TempDir()) / (job.filename().string() + "-fed.xps");
+    const std::string command = std::string(XPSCHAIN_BINARY) + " print '" + job.string() + "' -o '" + fed.string() +
+                                "' --stop-after finishfilter --quiet";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Package package(fed);
+    fs::remove(fed);
     const auto pageNames = PageNames(package);
     const auto logged = LoggedPages(calls);
     ASSERT_EQ(logged.size(), pageNames.size());
@@ -248,8 +255,6 @@ TEST_P(EndToEnd, CallLogHoldsEveryPageInConverterOrder)
         ExpectedFeed expected(package);
         expected.Part(pageNames[p]);
         ASSERT_GT(expected.calls.size(), 2u) << pageNames[p];
-        // The filters before the RIP pass every page unchanged, so the converter sees exactly the
-        // package's markup.
         const std::size_t first = FirstDifference(expected.calls, logged[p]);
         EXPECT_TRUE(logged[p] == expected.calls)
             << pageNames[p] << ": call " << first << " differs: expected "

@@ -1,0 +1,118 @@
+#include "host/runner/JobTicketOverride.h"
+
+#include <algorithm>
+
+#include "host/package/Part.h"
+#include "host/package/PartContent.h"
+#include "platform/com/ComBase.h"
+#include "platform/com/XDException.h"
+#include "platform/printticket/TicketReader.h"
+#include "platform/printticket/TicketWriter.h"
+
+namespace {
+
+using printschema::PsNode;
+
+// The name of the ticket part when the package's sequence has none.
+constexpr char kGivenTicketName[] = "/Metadata/Job_PT_CommandLine.xml";
+
+HRESULT ReadPartText(IPartBase* part, std::string* text)
+{
+    ComPtr<IPrintReadStream> stream;
+    HRESULT hr = part->GetStream(stream.Put());
+    char buffer[16384];
+    while (SUCCEEDED(hr)) {
+        ULONG read = 0;
+        BOOL end = 0;
+        hr = stream->ReadBytes(buffer, sizeof buffer, &read, &end);
+        if (SUCCEEDED(hr))
+            text->append(buffer, read);
+        if (SUCCEEDED(hr) && (end || read == 0))
+            break;
+    }
+    return hr;
+}
+
+class CJobTicketProvider final : public CComBase<IXpsDocumentProvider> {
+public:
+    CJobTicketProvider(IXpsDocumentProvider* source, std::string ticketXml) : source_(source), ticketXml_(std::move(ticketXml)) {}
+
+    HRESULT GetXpsPart(IUnknown** part) override
+    {
+        HRESULT hr = source_->GetXpsPart(part);
+        if (FAILED(hr) || !part || !*part)
+            return hr;
+        ComPtr<IFixedDocumentSequence> sequence;
+        if (FAILED((*part)->QueryInterface(IFixedDocumentSequence::kIid, sequence.PutVoid())))
+            return hr;
+        hr = GuardResult([&] { return Override(sequence.Get()); });
+        if (FAILED(hr)) {
+            (*part)->Release();
+            *part = nullptr;
+        }
+        return hr;
+    }
+
+private:
+    HRESULT Override(IFixedDocumentSequence* sequence)
+    {
+        ComPtr<IPartPrintTicket> own;
+        std::string ownText;
+        std::string name = kGivenTicketName;
+        HRESULT hr = sequence->GetPrintTicket(own.Put());
+        if (SUCCEEDED(hr) && own) {
+            hr = own->GetUri(&name);
+            if (SUCCEEDED(hr))
+                hr = ReadPartText(own.Get(), &ownText);
+            if (FAILED(hr))
+                return hr;
+        }
+        std::string merged, error;
+        hr = MergeJobTicket(ownText, ticketXml_, &merged, &error);
+        if (FAILED(hr))
+            return hr;
+        ComPtr<IPartPrintTicket> given;
+        given.Attach(new CPlainPart<IPartPrintTicket>(name, std::make_shared<CMemoryContent>(std::move(merged))));
+        return sequence->SetPrintTicket(given.Get());
+    }
+
+    ComPtr<IXpsDocumentProvider> source_;
+    std::string ticketXml_;
+};
+
+}  // namespace
+
+bool IsPrintTicketText(std::string_view text, std::string* error)
+{
+    PsNode root;
+    return SUCCEEDED(printschema::ReadPrintSchemaDocument(text, "PrintTicket", &root, error));
+}
+
+HRESULT MergeJobTicket(std::string_view packageTicket, std::string_view given, std::string* merged, std::string* error)
+{
+    return GuardResult([&] {
+        PsNode delta, base;
+        HRESULT hr = printschema::ReadPrintSchemaDocument(given, "PrintTicket", &delta, error);
+        if (FAILED(hr) || packageTicket.empty()) {
+            if (SUCCEEDED(hr))
+                *merged = printschema::WritePrintSchemaDocument(delta);
+            return hr;
+        }
+        hr = printschema::ReadPrintSchemaDocument(packageTicket, "PrintTicket", &base, error);
+        if (FAILED(hr))
+            return hr;
+        for (PsNode& element : delta.children) {
+            std::erase_if(base.children, [&](const PsNode& held) { return held.kind == element.kind && held.name == element.name; });
+            base.children.push_back(std::move(element));
+        }
+        *merged = printschema::WritePrintSchemaDocument(base);
+        return S_OK;
+    });
+}
+
+ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml)
+{
+    ComPtr<IXpsDocumentProvider> provider;
+    provider.Attach(new CJobTicketProvider(source, std::move(ticketXml)));
+    return provider;
+}

@@ -1,0 +1,175 @@
+// The settings pass of each scope: the engine's own reads, then the processors' records read,
+// reconciled and, where the layout changes what later filters must see, written back.
+#include <algorithm>
+
+#include "framework/ImageableSizeRecord.h"
+#include "framework/JobInfoRecord.h"
+#include "framework/PageMediaSizeRecord.h"
+#include "framework/TicketDocument.h"
+#include "layout/LayoutEngine.h"
+#include "layout/SettingsVisitor.h"
+#include "layout/settings/InputBinSettings.h"
+#include "layout/settings/ReconcileDuplexAndBooklet.h"
+#include "platform/com/XDException.h"
+
+namespace {
+
+HRESULT Found(HRESULT hr) { return hr == ResultNotFound ? S_OK : hr; }
+
+// Sets the written ticket part as the part's own ticket (the sequence's or the document's).
+HRESULT SetPartTicket(IUnknown* part, TicketScope scope, IPartPrintTicket* ticket)
+{
+    if (scope == TicketScope::Job)
+        return static_cast<IFixedDocumentSequence*>(part)->SetPrintTicket(ticket);
+    return static_cast<IFixedDocument*>(part)->SetPrintTicket(ticket);
+}
+
+}  // namespace
+
+HRESULT LayoutEngine::SettingsPass(TicketScope scope, IUnknown* part)
+{
+    if (!currentTicket)
+        return S_OK;
+    CTicketDocument ticket("PrintTicket", privateNamespace, currentTicket.Get());
+    HRESULT hr = S_OK;
+    if (scope == TicketScope::Job)
+        hr = JobBaseReads(ticket);
+    else if (scope == TicketScope::Page)
+        hr = PageBaseReads(ticket);
+    if (FAILED(hr))
+        return hr;
+    SettingsVisitor visitor(scope);
+    hr = VisitProcessors(visitor, true);
+    if (SUCCEEDED(hr))
+        hr = scope == TicketScope::Page ? PageSteps(ticket, visitor) : JobAndDocumentSteps(ticket, visitor, scope, part);
+    if (FAILED(hr))
+        return hr;
+    visitor.pushing = true;
+    return VisitProcessors(visitor, false);
+}
+
+HRESULT LayoutEngine::JobBaseReads(const CTicketDocument& ticket)
+{
+    nupProcessor.landscapeRotation90 = landscapeRotation == 90;
+    JobInfoRecord jobInfo;
+    HRESULT hr = ReadJobInfo(ticket, &jobInfo);
+    separateTrayMode = jobInfo.separateTrayMode == 1;
+    DuplexSettings duplex;
+    if (SUCCEEDED(hr))
+        hr = ReadDuplexSettings(ticket, &duplex);
+    jobFirstPaper = duplex.firstPaper == 1;
+    InputBinSettings bins;
+    if (SUCCEEDED(hr))
+        hr = ReadInputBinSettings(ticket, &bins);
+    secondBin = bins.bin[1];
+    return Found(hr);
+}
+
+HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisitor& visitor, TicketScope scope,
+                                          IUnknown* part)
+{
+    HRESULT hr = S_OK;
+    if (visitor.binding.featureState != 0)
+        hr = ReadBindingSettings(ticket, &visitor.binding);
+    if (SUCCEEDED(hr) && visitor.duplex.featureState != 0)
+        hr = ReadDuplexSettings(ticket, &visitor.duplex);
+    if (SUCCEEDED(hr) && visitor.nup.featureState != 0)
+        hr = ReadNUpSettings(ticket, &visitor.nup);
+    if (FAILED(hr))
+        return hr;
+    const ReconcileResult changes = ReconcileDuplexAndBooklet(&visitor.duplex, &visitor.binding);
+    // 1 composes one page per sheet because of two-sided printing; 0 composes nothing.
+    if (visitor.nup.pagesPerSheet < 2)
+        visitor.nup.pagesPerSheet = visitor.duplex.On() ? 1 : 0;
+    bool written = false;
+    if (changes.duplexChanged) {
+        hr = WriteDuplexSettings(ticket, visitor.duplex);
+        written = written || SUCCEEDED(hr);
+    }
+    if (SUCCEEDED(hr) && changes.bindingChanged) {
+        hr = WriteBindingSettings(ticket, visitor.binding);
+        written = written || SUCCEEDED(hr);
+    }
+    // The filters after this one see one page per sheet.
+    if (SUCCEEDED(hr) && scope == TicketScope::Job && visitor.nup.pagesPerSheet > 1 && visitor.nup.featureState == 0) {
+        hr = WriteNUpSettings(ticket, NUpSettings{0, 1, 0, 1, 0});
+        written = written || SUCCEEDED(hr);
+    }
+    if (FAILED(hr) || !written)
+        return hr;
+    ComPtr<IPartPrintTicket> ticketPart;
+    hr = ticketStore.WriteTicketPart(consumer, ticket.Document(), "LO", ticketPart.Put());
+    return SUCCEEDED(hr) ? SetPartTicket(part, scope, ticketPart.Get()) : hr;
+}
+
+HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
+{
+    const bool firstPage = !firstBinKnown;
+    const bool inherited = !ticketStore.PageTicketFromPart();
+    InputBinSettings bins;
+    if (inherited && inheritedReadsKnown) {
+        // The same ticket as the last page's: the same paper, mirror, bins and section.
+        bins = inheritedBins;
+        divideChanged = false;
+    } else {
+        HRESULT hr = ReadPageMediaSize(ticket, &page.media);
+        if (FAILED(hr))
+            return hr;
+        const auto known = std::find_if(imageableAreas.begin(), imageableAreas.end(),
+                                        [&](const auto& area) { return area.first == page.media; });
+        ComPtr<CXmlDocument> capabilities;
+        if (known != imageableAreas.end()) {
+            page.imageable = known->second;
+        } else if (SUCCEEDED(ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put()))) {
+            const CTicketDocument capabilityDocument("PrintCapabilities", privateNamespace, capabilities.Get());
+            hr = Found(ReadImageableSize(capabilityDocument, &page.imageable));
+            if (FAILED(hr))
+                return hr;
+            imageableAreas.emplace_back(page.media, page.imageable);
+        }
+        hr = ReadMirrorSettings(ticket, &page.mirror);
+        if (SUCCEEDED(hr))
+            hr = ReadInputBinSettings(ticket, &bins);
+        JobInfoRecord jobInfo;
+        if (SUCCEEDED(hr))
+            hr = ReadJobInfo(ticket, &jobInfo);
+        if (FAILED(hr))
+            return hr;
+        divideChanged = divideKnown && jobInfo.divideCondition != divideCondition;
+        divideCondition = jobInfo.divideCondition;
+        divideKnown = true;
+        inheritedBins = bins;
+    }
+    if (firstPage) {
+        firstBin = resolvedBin = bins.bin[0];
+        firstBinKnown = true;
+    } else {
+        resolvedBin = secondBin == 1 ? bins.bin[0] : secondBin;
+    }
+    if (divideChanged)
+        separationCount = 0;
+    if (!separationDecided) {
+        separationDecided = true;
+        if (separateTrayMode)
+            separationCount = bindingProcessor.duplex.On() && jobFirstPaper ? 2 : 1;
+    }
+    return S_OK;
+}
+
+HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor)
+{
+    const bool inherited = !ticketStore.PageTicketFromPart();
+    if (inherited && inheritedReadsKnown) {
+        visitor.poster = inheritedPoster;
+    } else {
+        const HRESULT hr = ReadPosterSettings(ticket, &visitor.poster);
+        if (FAILED(hr))
+            return hr;
+        inheritedPoster = visitor.poster;
+        inheritedReadsKnown = inherited;
+    }
+    // No tray separation with posters.
+    if (separationCount > 0 && visitor.poster.sheetsPerPage > 0)
+        separationCount = 0;
+    return S_OK;
+}

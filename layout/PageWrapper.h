@@ -1,0 +1,26 @@
+#pragma once
+// Shifts a page that passes through the layout filter on its own: its content is wrapped in a
+// Canvas carrying the sheet's transform, in the page's own part.
+#include <string>
+
+#include "framework/MarkupCopier.h"
+#include "platform/gdiplus/Matrix.h"
+#include "platform/pipeline/XpsDocumentFlow.h"
+
+class PageWrapper final : public CMarkupCopier {
+public:
+    PageWrapper(CMarkupWriter& writer, std::string transform);
+
+protected:
+    HRESULT OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
+                           SaxAttributes attributes) override;
+    HRESULT OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
+
+private:
+    std::string transform_;
+    bool canvasOpen_ = false;
+};
+
+// Rewrites page in place with its content under sheet. The new markup is made whole before the
+// page's stream is written, so a page that cannot be read keeps its markup (reason in *error).
+HRESULT WrapPageInPlace(IFixedPage* page, const Gdiplus::Matrix& sheet, std::string* error);

@@ -1,0 +1,35 @@
+#include "layout/PlanningVisitor.h"
+
+HRESULT PlanningVisitor::VisitPoster(PosterProcessor& processor)
+{
+    tileCount = processor.settings.sheetsPerPage;
+    return S_OK;
+}
+
+HRESULT PlanningVisitor::VisitNUp(NUpProcessor& processor)
+{
+    pagesPerSheet = processor.settings.pagesPerSheet;
+    cellIndex = processor.cellIndex;
+    sheetBefore = processor.sheet;
+    if (divideChanged) {
+        sheetIncomplete = cellIndex != 0;
+        processor.cellIndex = cellIndex = 0;
+        processor.recomputeGeometry = true;
+    }
+    // One geometry serves every later sheet, until a new section or a poster.
+    if (processor.cellIndex == 0 && processor.recomputeGeometry) {
+        processor.ComputeGeometry(page);
+        processor.recomputeGeometry = false;
+    }
+    sheetAfter = processor.sheet;
+    return S_OK;
+}
+
+HRESULT PlanningVisitor::VisitBinding(BindingProcessor& processor)
+{
+    duplexOn = processor.duplex.kind != 0;
+    evenSides = processor.sideCount % 2 == 0;
+    if (divideChanged && processor.binding.Booklet())
+        processor.bookletParity = 0;
+    return S_OK;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The settings pass of one scope: gathers the processors' records, and after the ticket was read
+// gives them back (binding, duplex and N-up at job and document scope, poster at page scope).
+#include "framework/PrintTicketStore.h"
+#include "layout/BindingProcessor.h"
+#include "layout/NUpProcessor.h"
+#include "layout/PosterProcessor.h"
+
+class SettingsVisitor final : public LayoutVisitor {
+public:
+    explicit SettingsVisitor(TicketScope visitScope) : scope(visitScope) {}
+
+    HRESULT VisitPoster(PosterProcessor& processor) override
+    {
+        if (scope == TicketScope::Page)
+            Exchange(processor.settings, poster);
+        return S_OK;
+    }
+    HRESULT VisitNUp(NUpProcessor& processor) override
+    {
+        if (scope == TicketScope::Page)
+            return S_OK;
+        Exchange(processor.settings, nup);
+        if (pushing)
+            processor.booklet = binding.Booklet() ? BookletRecord{0, 2, 0, 0, 0} : BookletRecord{};
+        return S_OK;
+    }
+    HRESULT VisitBinding(BindingProcessor& processor) override
+    {
+        if (!pushing || scope != TicketScope::Page) {
+            Exchange(processor.binding, binding);
+            Exchange(processor.duplex, duplex);
+        }
+        return S_OK;
+    }
+
+    TicketScope scope;
+    // Clear while gathering, set while giving back.
+    bool pushing = false;
+    BindingSettings binding;
+    DuplexSettings duplex;
+    NUpSettings nup;
+    PosterSettings poster;
+
+private:
+    template <class Record>
+    void Exchange(Record& held, Record& visited)
+    {
+        if (pushing)
+            held = visited;
+        else
+            visited = held;
+    }
+};

@@ -1,0 +1,52 @@
+#pragma once
+// One planned output step for a logical page, and the pieces it carries: where the page goes on
+// the output page, what of it shows, and the border lines of the sheet it starts.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "framework/ImageableSizeRecord.h"
+#include "framework/PageMediaSizeRecord.h"
+#include "layout/settings/MirrorSettings.h"
+#include "platform/gdiplus/Matrix.h"
+
+// Lengths in 1/96 inch.
+struct SheetBorder {
+    float thickness = 0;
+    float dash = 0;
+    std::vector<std::array<float, 3>> horizontal;  // x1, y, x2
+    std::vector<std::array<float, 3>> vertical;    // x, y1, y2
+    std::int32_t kind = 0;                         // 0 none, 1 solid, 2 broken
+
+    // A border that is drawn: a kind and at least one line.
+    bool Drawn() const { return kind != 0 && (!horizontal.empty() || !vertical.empty()); }
+};
+
+struct ClipRect {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+
+    // A rectangle that shows something; an empty one stands for "no clip known".
+    bool Known() const { return x2 > x1 && y2 > y1; }
+};
+
+// The paper, imageable area and mirror setting of an output sheet (or of a logical page).
+struct SheetRecord {
+    PageMediaSizeRecord media;
+    ImageableSizeRecord imageable;
+    MirrorSettings mirror;
+};
+
+struct SheetEntry {
+    bool blank = false;       // an empty side instead of content
+    bool posterTile = false;  // belongs to a poster of the current page
+    bool flush = false;       // close the open composed page without adding content
+    bool duplexOn = false;
+    bool startsPage = false;
+    bool endsPage = true;
+    Gdiplus::Matrix transform;
+    ClipRect clip;
+    SheetBorder border;
+};
+
+// Microns to 1/96 inch, in single precision as every length of the layout.
+inline float MicronsToMarkup(std::int32_t microns) { return static_cast<float>(microns) / 264.58f; }

@@ -1,0 +1,46 @@
+#include "layout/settings/PosterSettings.h"
+
+#include "framework/XPathBuilder.h"
+#include "layout/settings/SettingsWords.h"
+#include "platform/com/XDException.h"
+
+using namespace layout_words;
+
+HRESULT ReadPosterSettings(const CTicketDocument& document, PosterSettings* settings)
+{
+    if (!settings)
+        return E_POINTER;
+    return GuardResult([&] {
+        HRESULT hr = document.FeatureExists("PagePoster");
+        if (FAILED(Found(hr)))
+            return hr;
+        if (hr == ResultNotFound) {
+            settings->sheetsPerPage = 0;
+        } else {
+            std::int32_t sheets = 0;
+            hr = document.GetScoredPropertyInt("PagePoster", "SheetsPerPage", &sheets);
+            if (FAILED(Found(hr)))
+                return hr;
+            if (hr == S_OK)
+                settings->sheetsPerPage = sheets < 1 ? 0 : sheets;
+        }
+        std::string option;
+        bool isPrivate = false;
+        hr = document.GetSubFeatureOptionName(document.pskPrefix, "PagePoster", document.privatePrefix,
+                                              "PagePrintCutOutLine", &option, &isPrivate);
+        if (FAILED(Found(hr)))
+            return hr;
+        TakeWord(hr, option, kOffOn, &settings->cutOutLine);
+        CXPathBuilder path(document.psfPrefix);
+        hr = path.AddProperty(document.privatePrefix, "PagePosterData");
+        if (SUCCEEDED(hr))
+            hr = document.NodeExists(path.GetPath());
+        if (hr == S_OK) {
+            std::int32_t hide = 0;
+            hr = document.GetPrivatePropertyInt("HideFlag", &hide);
+            if (hr == S_OK)
+                settings->hideFlag = static_cast<std::uint8_t>(hide & 0xFF);
+        }
+        return FAILED(Found(hr)) ? hr : S_OK;
+    });
+}
