@@ -115,10 +115,14 @@ bool WriteWithJobTicket(const std::filesystem::path& package, const std::string&
 // The Width and Height of a rendered FixedPage part's markup.
 std::string PageSizeText(const std::string& markup)
 {
-    std::smatch size;
-    if (!std::regex_search(markup, size, std::regex(R"re(<FixedPage\b[^>]*?Width="([^"]*)" Height="([^"]*)")re")))
+    std::smatch tag, width, height;
+    if (!std::regex_search(markup, tag, std::regex(R"(<FixedPage\b[^>]*>)")))
         return "";
-    return size[1].str() + " x " + size[2].str();
+    const std::string start = tag.str();
+    if (!std::regex_search(start, width, std::regex(R"re(\sWidth="([^"]*)")re")) ||
+        !std::regex_search(start, height, std::regex(R"re(\sHeight="([^"]*)")re")))
+        return "";
+    return width[1].str() + " x " + height[1].str();
 }
 
 struct Comparison {
@@ -127,11 +131,11 @@ struct Comparison {
 };
 
 // The output page against the input page drawn at scale and moved by offset (both rendered at
-// resolutions that make that so): block averages of 4 × 4 pixels, so that the sub-pixel offset
+// resolutions that make that so): block averages of 8 × 8 pixels, so that the sub-pixel offset
 // and the renderer's anti-aliasing do not count.
 Comparison CompareScaled(const GreyImage& input, const GreyImage& output, double offsetPixels)
 {
-    constexpr int kBlock = 4;
+    constexpr int kBlock = 8;
     const int shift = static_cast<int>(std::lround(offsetPixels));
     Comparison result;
     double total = 0;
@@ -206,8 +210,11 @@ TEST_P(ScalingChainTest, FitToA5ScalesEveryPageIntoA5sImageableArea)
         EXPECT_EQ(std::lround(fit.width * kDpi / 96), page.width) << "page " << i + 1;
         EXPECT_EQ(std::lround(fit.height * kDpi / 96), page.height) << "page " << i + 1;
         const Comparison compared = CompareScaled(input, page, fit.offset * kDpi / 96);
+        // The same content one block off: what a misplaced page would give.
+        const Comparison misplaced = CompareScaled(input, page, fit.offset * kDpi / 96 + 8);
         EXPECT_GT(compared.blocks, 100) << "page " << i + 1;
-        EXPECT_LT(compared.meanDifference, 6.0) << "page " << i + 1 << " of " << GetParam().filename();
+        EXPECT_LT(compared.meanDifference, 4.0) << "page " << i + 1;
+        EXPECT_LE(compared.meanDifference, misplaced.meanDifference / 2 + 0.05) << "page " << i + 1;
     }
 }
 
