@@ -14,7 +14,7 @@ void CPrepFilter::PassNeutralTicket(Part* part, TicketScope scope, const char* t
     if (FAILED(ticketStore.GetScopeTicket(scope, &ticket)) ||
         FAILED(CPrintTicketStore::CloneTicket(ticket, copy.Put())))
         return;
-    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get());
+    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache);
     bool changed = false;
     if (FAILED(ReadScalingSettings(&settings, copy.Get(), &changed)) || !settings.AsksForWork() || !changed)
         return;
@@ -29,6 +29,7 @@ HRESULT CPrepFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
         return E_POINTER;
     if (!consumer)
         return ResultNotAvailable;
+    inheritedScaling.reset();
     const HRESULT hr = ticketStore.UpdateJobTicket(sequence);
     if (FAILED(hr))
         return hr;
@@ -43,6 +44,7 @@ HRESULT CPrepFilter::OnFixedDocument(IFixedDocument* document)
         return E_POINTER;
     if (!consumer)
         return ResultNotAvailable;
+    inheritedScaling.reset();
     const HRESULT hr = ticketStore.UpdateDocumentTicket(document);
     if (FAILED(hr))
         return hr;
@@ -64,9 +66,9 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
     if (FAILED(hr))
         return hr;
 
-    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get());
+    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache);
     bool changed = false;
-    hr = ReadPrepSettings(&settings, ticket, &changed);
+    hr = ReadPageSettings(settings, ticket, &changed);
     // A printer without an imageable area, or a ticket without what scaling needs: the page as it is.
     if (hr == ResultNotFound || (SUCCEEDED(hr) && !settings.AsksForWork()))
         return consumer->SendFixedPage(page);
@@ -83,6 +85,25 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
             hr = page->SetPrintTicket(ticketPart.Get());
     }
     return FAILED(hr) ? hr : consumer->SendFixedPage(page);
+}
+
+HRESULT CPrepFilter::ReadPageSettings(PrepPageSettings& settings, CXmlDocument* ticket, bool* changed)
+{
+    if (ticketStore.PageTicketFromPart())
+        return ReadPrepSettings(&settings, ticket, changed);
+    // The ticket is the document's: what it changes is never passed on, and the scaling it asks
+    // for is that of the page before, unless the overlays differ.
+    const bool withOverlays = settings.watermark || settings.headerFooter;
+    if (inheritedScaling && inheritedScaling->withOverlays == withOverlays) {
+        if (inheritedScaling->scaler)
+            settings.scaler = std::make_unique<CPageScaler>(*inheritedScaling->scaler);
+        return inheritedScaling->result;
+    }
+    const HRESULT hr = ReadPrepSettings(&settings, ticket, changed);
+    inheritedScaling = InheritedScaling{hr, withOverlays, std::nullopt};
+    if (settings.scaler)
+        inheritedScaling->scaler = *settings.scaler;
+    return hr;
 }
 
 HRESULT CPrepFilter::RewritePage(IFixedPage* page, PrepPageSettings& settings)

@@ -1,8 +1,8 @@
 #include "prep/PrepPageSettings.h"
 
 PrepPageSettings::PrepPageSettings(CPrintTicketStore* store, std::string privateNamespaceUri,
-                                   IPrintPipelinePropertyBag* bag)
-    : ticketStore(store), privateNamespace(std::move(privateNamespaceUri)), propertyBag(bag)
+                                   IPrintPipelinePropertyBag* bag, CImageableAreaCache* cache)
+    : ticketStore(store), areaCache(cache), privateNamespace(std::move(privateNamespaceUri)), propertyBag(bag)
 {
 }
 

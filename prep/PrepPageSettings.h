@@ -8,19 +8,22 @@
 #include "geometry/ScalingFit.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"
+#include "prep/ImageableAreaCache.h"
 #include "prep/PageOverlay.h"
 #include "prep/PageScaler.h"
 #include "prep/PartResourceCache.h"
 
 struct PrepPageSettings {
     // ticketStore is borrowed: it gives the printer's capabilities for a ticket.
+    // areaCache (borrowed, may be null) keeps the imageable areas already asked for in the job.
     PrepPageSettings(CPrintTicketStore* ticketStore, std::string privateNamespace,
-                     IPrintPipelinePropertyBag* propertyBag);
+                     IPrintPipelinePropertyBag* propertyBag, CImageableAreaCache* areaCache = nullptr);
 
     // Whether the part must be rewritten: an overlay to draw, or a scaler that changes the page.
     bool AsksForWork() const;
 
     CPrintTicketStore* ticketStore;
+    CImageableAreaCache* areaCache;
     std::string privateNamespace;
     ComPtr<IPrintPipelinePropertyBag> propertyBag;
     std::unique_ptr<CPageScaler> scaler;

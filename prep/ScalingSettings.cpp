@@ -2,21 +2,22 @@
 #include "prep/PrepPageSettings.h"
 
 #include "framework/ImageableSizeRecord.h"
+#include "prep/ImageableAreaCache.h"
 #include "framework/TicketDocument.h"
 #include "platform/com/XDException.h"
 
 namespace {
 
-HRESULT ReadTicketImageableSize(const PrepPageSettings& settings, CXmlDocument* ticket, ImageableSizeRecord* area)
+// The imageable area for the ticket's paper: from the job's cache when the filter keeps one.
+HRESULT ReadTicketImageableSize(const PrepPageSettings& settings, CXmlDocument* ticket, const CTicketDocument& document,
+                                const PageMediaSizeRecord& paper, ImageableSizeRecord* area)
 {
-    ComPtr<CXmlDocument> capabilities;
-    HRESULT hr = settings.ticketStore->GetPrintCapabilities(ticket, capabilities.Put());
-    if (FAILED(hr))
-        return hr;
-    return GuardResult([&] {
-        CTicketDocument document("PrintCapabilities", settings.privateNamespace, capabilities.Get());
-        return ReadImageableSize(document, area);
-    });
+    if (settings.areaCache) {
+        const bool named = document.FeatureExists("PageMediaSize") == S_OK;
+        return settings.areaCache->Get(settings.ticketStore, settings.privateNamespace, ticket, paper, named, area);
+    }
+    CImageableAreaCache once;
+    return once.Get(settings.ticketStore, settings.privateNamespace, ticket, paper, false, area);
 }
 
 // FitToPaper prints on the fit paper, turned and margined as the ticket's paper was.
@@ -44,13 +45,20 @@ HRESULT ReadScalingSettings(PrepPageSettings* settings, CXmlDocument* ticket, bo
         CTicketDocument scalingDocument("PrintTicket", settings->privateNamespace, ticket);
         CTicketDocument paperDocument("PrintTicket", settings->privateNamespace, ticket);
         PageScalingRecord record;
-        PageMediaSizeRecord paper;
         HRESULT hr = ReadPageScaling(scalingDocument, &record);
-        if (SUCCEEDED(hr))
-            hr = ReadPageMediaSize(paperDocument, &paper);
+        if (FAILED(hr))
+            return hr;
+        // A part that asks for nothing is passed on as it is: its ticket needs no change, and its
+        // paper and the printer's capabilities (the costly steps of a page) no reading.
+        if (!settings->watermark && !settings->headerFooter && record.mode == ScalingMode::None &&
+            !record.correctFixedPageSize)
+            return S_OK;
+        PageMediaSizeRecord paper;
+        hr = ReadPageMediaSize(paperDocument, &paper);
+        if (FAILED(hr))
+            return hr;
         ImageableSizeRecord areaBefore;
-        if (SUCCEEDED(hr))
-            hr = ReadTicketImageableSize(*settings, ticket, &areaBefore);
+        hr = ReadTicketImageableSize(*settings, ticket, paperDocument, paper, &areaBefore);
         if (FAILED(hr))
             return hr;
 
@@ -58,9 +66,10 @@ HRESULT ReadScalingSettings(PrepPageSettings* settings, CXmlDocument* ticket, bo
         ImageableSizeRecord areaAfter = areaBefore;
         if (record.mode == ScalingMode::FitToPaper) {
             // Only a change of paper changes the imageable area: the second query is for FitToPaper.
-            result = WritePageMediaSize(paperDocument, FitPaperLikeTicketPaper(record.fitPaper, paper));
+            const PageMediaSizeRecord fitPaper = FitPaperLikeTicketPaper(record.fitPaper, paper);
+            result = WritePageMediaSize(paperDocument, fitPaper);
             if (SUCCEEDED(result))
-                result = ReadTicketImageableSize(*settings, ticket, &areaAfter);
+                result = ReadTicketImageableSize(*settings, ticket, paperDocument, fitPaper, &areaAfter);
         }
         if (SUCCEEDED(result))
             settings->scaler = std::make_unique<CPageScaler>(record, paper, areaBefore, areaAfter);

@@ -178,3 +178,36 @@ TEST_F(PrepFilterTest, APageWithoutSizeEndsTheJobNamingThePage)
 }
 
 } // namespace
+
+namespace {
+
+// Pages without a ticket of their own scale as their document asks, whatever the pages between
+// them and the documents before them asked.
+TEST_F(PrepFilterTest, EachPageScalesAsItsOwnTicketOrItsDocumentAsks)
+{
+    const auto ticket = [](const std::string& uri, const std::string& body) { return MakeTicketPart(uri, TicketText(body)); };
+    auto sequence = MakeTestObject<CTestFixedDocumentSequence>("/FixedDocumentSequence.fdseq");
+    auto fitted = MakeTestObject<CTestFixedDocument>("/Documents/1/FixedDocument.fdoc",
+                                                     ticket("/doc1_PT.xml", kLetter + kFitToA5).Get());
+    auto plain = MakeTestObject<CTestFixedDocument>("/Documents/2/FixedDocument.fdoc");
+    std::vector<ComPtr<CTestFixedPage>> pages;
+    for (int i = 1; i <= 4; ++i) {
+        pages.push_back(MakeTestObject<CTestFixedPage>(
+            "/Documents/" + std::string(i == 4 ? "2" : "1") + "/Pages/" + std::to_string(i) + ".fpage", kPageMarkup,
+            i == 2 ? ticket("/page2_PT.xml", Scaling("psk:None")).Get() : nullptr));
+    }
+    pipeline = TestPipeline({AsPart(sequence.Get()), AsPart(fitted.Get()), AsPart(pages[0].Get()), AsPart(pages[1].Get()),
+                             AsPart(pages[2].Get()), AsPart(plain.Get()), AsPart(pages[3].Get())});
+    auto filter = MakeTestObject<CPrepFilter>();
+    ASSERT_EQ(S_OK, pipeline.Initialize(filter.Get()));
+    ASSERT_EQ(S_OK, filter->StartOperation());
+
+    const std::string a5 = "Width=\"559.38\" Height=\"793.71\"";
+    EXPECT_NE(std::string::npos, pages[0]->Content().find(a5)) << pages[0]->Content();
+    EXPECT_EQ(kPageMarkup, pages[1]->Content()) << "its own ticket asks for no scaling";
+    EXPECT_NE(std::string::npos, pages[2]->Content().find(a5)) << pages[2]->Content();
+    EXPECT_EQ(kPageMarkup, pages[3]->Content()) << "the second document asks for nothing";
+    EXPECT_EQ(0u, ReadTicket(fitted->ticket.Get()).uri.find("/PT_SC_DOC_"));
+}
+
+} // namespace
