@@ -2,7 +2,6 @@
 
 #include "framework/PartMarkup.h"
 #include "platform/messages/FilterMessages.h"
-#include "platform/com/Hresult.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/PrepPageWriter.h"
 
