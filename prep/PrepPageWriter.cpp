@@ -49,10 +49,12 @@ FitRect ParseBox(std::string_view text)
     return {values[0], values[1], values[2], values[3]};
 }
 
-// A box that is absent, all zero or without an area is the page itself.
+// A box that is absent, all zero, without an area or reaching past what a number holds is the
+// page itself.
 FitRect UsableBox(const std::optional<FitRect>& box, float width, float height)
 {
-    if (!box || !(box->width > 0) || !(box->height > 0))
+    if (!box || !(box->width > 0) || !(box->height > 0) || !std::isfinite(box->x + box->width) ||
+        !std::isfinite(box->y + box->height))
         return {0, 0, width, height};
     return *box;
 }

@@ -77,6 +77,8 @@ std::vector<WriterCase> WriterCases()
          Rewritten(path, Canvas("M 48.00,48.00 L 768.00,48.00 768.00,1008.00 48.00,1008.00 z"))},
         {"AContentBoxWithoutAreaIsThePage", Page("Width=\"816\" Height=\"1056\" ContentBox=\"10,10,0,500\"", path),
          Rewritten(path)},
+        {"ABoxPastWhatANumberHoldsIsThePage",
+         Page("Width=\"816\" Height=\"1056\" ContentBox=\"3e38,0,3e38,10\"", path), Rewritten(path)},
         {"AMissingNumberCountsAsZero", Page("Width=\"816\" Height=\"1056\" ContentBox=\"10,20,300\"", path),
          Rewritten(path)},
         {"ResourcesBecomeACanvasAroundTheContent",
