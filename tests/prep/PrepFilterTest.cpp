@@ -113,7 +113,13 @@ TEST_F(PrepFilterTest, APageWithoutAnyFeaturePassesByteForByte)
 
 TEST_F(PrepFilterTest, FitToPaperOnAPageTicketPrintsOnA5AndPassesANeutralTicket)
 {
-    const Job job = MakeJob("", "", {kLetter + kFitToA5});
+    std::string margins = "<psf:Property name=\"drv:PageMediaSizeData\">";
+    for (const auto& [name, value] : {std::pair{"OutMarginLeft", 1000}, {"OutMarginRight", 2000}, {"OutMarginTop", 3000},
+                                      {"OutMarginBottom", 4000}})
+        margins += std::string("<psf:Property name=\"drv:") + name + "\"><psf:Value xsi:type=\"xsd:integer\">" +
+                   std::to_string(value) + "</psf:Value></psf:Property>";
+    margins += "</psf:Property>";
+    const Job job = MakeJob("", "", {kLetter + kFitToA5 + margins});
     ASSERT_EQ(S_OK, RunFilter(job, &pipeline));
     const std::string& markup = job.pages[0]->Content();
     EXPECT_NE(std::string::npos, markup.find("Width=\"559.38\" Height=\"793.71\"")) << markup;
@@ -128,6 +134,11 @@ TEST_F(PrepFilterTest, FitToPaperOnAPageTicketPrintsOnA5AndPassesANeutralTicket)
     EXPECT_EQ("ISOA5", ticket.paper.mediaName);
     EXPECT_EQ(148000, ticket.paper.width);
     EXPECT_EQ(210000, ticket.paper.height);
+    // The new paper's document margins are what the old paper's output margins were.
+    EXPECT_EQ(1000, ticket.paper.documentMarginLeft);
+    EXPECT_EQ(2000, ticket.paper.documentMarginRight);
+    EXPECT_EQ(3000, ticket.paper.documentMarginTop);
+    EXPECT_EQ(4000, ticket.paper.documentMarginBottom);
 }
 
 TEST_F(PrepFilterTest, ASequenceTicketThatScalesIsPassedOnNeutral)
