@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,26 +60,39 @@ std::string RelationshipsOf(const std::string& partName)
     return partName.substr(0, slash + 1) + "_rels/" + partName.substr(slash + 1) + ".rels";
 }
 
+// The value of an attribute written name="value" in a start tag; empty when it has none.
+std::string AttributeValue(const std::string& tag, const std::string& name)
+{
+    const std::string lead = " " + name + "=\"";
+    const std::size_t at = tag.find(lead);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = at + lead.size();
+    return tag.substr(start, tag.find('"', start) - start);
+}
+
+// The Relationship elements of a relationship part.
+std::vector<std::string> RelationshipElements(const std::string& relationships)
+{
+    std::vector<std::string> elements;
+    for (std::size_t at = relationships.find("<Relationship "); at != std::string::npos;
+         at = relationships.find("<Relationship ", at + 1))
+        elements.push_back(relationships.substr(at, relationships.find('>', at) + 1 - at));
+    return elements;
+}
+
 // A copy of the package whose sequence carries ticket and whose other parts carry none.
 bool WriteWithJobTicket(const std::filesystem::path& package, const std::string& ticket, const std::string& copy)
 {
     PackageParts parts = ReadPackageParts(package);
-    const std::regex relationship(R"(<Relationship\b[^>]*>)");
-    const std::regex target(R"re(Target="([^"]*)")re");
-    const std::regex type(R"re(Type="([^"]*)")re");
-
-    std::smatch found;
     std::string sequence, ticketType;
-    const std::string& root = parts["/_rels/.rels"];
-    for (auto it = std::sregex_iterator(root.begin(), root.end(), relationship); it != std::sregex_iterator(); ++it) {
-        const std::string element = it->str();
-        std::smatch t, y;
-        if (std::regex_search(element, y, type) && y[1].str().ends_with("/fixedrepresentation") &&
-            std::regex_search(element, t, target)) {
-            sequence = PercentDecode(t[1].str());
-            if (sequence.front() != '/')
+    for (const std::string& element : RelationshipElements(parts["/_rels/.rels"])) {
+        const std::string type = AttributeValue(element, "Type");
+        if (type.ends_with("/fixedrepresentation")) {
+            sequence = PercentDecode(AttributeValue(element, "Target"));
+            if (!sequence.starts_with("/"))
                 sequence = "/" + sequence;
-            ticketType = y[1].str().substr(0, y[1].str().rfind('/')) + "/printticket";
+            ticketType = type.substr(0, type.rfind('/')) + "/printticket";
         }
     }
     if (sequence.empty())
@@ -86,8 +100,12 @@ bool WriteWithJobTicket(const std::filesystem::path& package, const std::string&
 
     // No part keeps a ticket of its own.
     for (auto& [name, content] : parts) {
-        if (name.ends_with(".rels"))
-            content = std::regex_replace(content, std::regex(R"(<Relationship\b[^>]*/printticket"[^>]*>)"), "");
+        if (!name.ends_with(".rels"))
+            continue;
+        for (const std::string& element : RelationshipElements(content)) {
+            if (AttributeValue(element, "Type").ends_with("/printticket"))
+                content.erase(content.find(element), element.size());
+        }
     }
     std::string& sequenceRelationships = parts[RelationshipsOf(sequence)];
     if (sequenceRelationships.empty())
@@ -112,17 +130,14 @@ bool WriteWithJobTicket(const std::filesystem::path& package, const std::string&
     return WriteZip(copy, entries);
 }
 
-// The Width and Height of a rendered FixedPage part's markup.
+// The Width and Height of a FixedPage part's markup.
 std::string PageSizeText(const std::string& markup)
 {
-    std::smatch tag, width, height;
-    if (!std::regex_search(markup, tag, std::regex(R"(<FixedPage\b[^>]*>)")))
+    const std::size_t start = markup.find("<FixedPage");
+    if (start == std::string::npos)
         return "";
-    const std::string start = tag.str();
-    if (!std::regex_search(start, width, std::regex(R"re(\sWidth="([^"]*)")re")) ||
-        !std::regex_search(start, height, std::regex(R"re(\sHeight="([^"]*)")re")))
-        return "";
-    return width[1].str() + " x " + height[1].str();
+    const std::string tag = markup.substr(start, markup.find('>', start) + 1 - start);
+    return AttributeValue(tag, "Width") + " x " + AttributeValue(tag, "Height");
 }
 
 struct Comparison {
