@@ -3,10 +3,11 @@
 // program from the filter's directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sys/stat.h>
 
 #include "platform/com/Bstr.h"
@@ -61,6 +62,14 @@ private:
 
 void Touch(const std::string& path) { std::ofstream(path) << "back side\n"; }
 
+// "vx", six letters or digits, ".tmp": the shape of a file list's name.
+bool IsListName(const std::string& name)
+{
+    if (name.size() != 12 || !name.starts_with("vx") || !name.ends_with(".tmp"))
+        return false;
+    return std::all_of(name.begin() + 2, name.begin() + 8, [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 std::vector<std::pair<std::string, std::string>> FileListOf(const std::string& list)
 {
     std::vector<std::pair<std::string, std::string>> entries;
@@ -97,7 +106,7 @@ TEST(ManualDuplexFileList, TwoNamesGiveAListBesideThemWithKeysOneAndTwo)
 
     const fs::path path(list.Path());
     EXPECT_EQ(path.parent_path().string(), spool.Path());
-    EXPECT_TRUE(std::regex_match(path.filename().string(), std::regex("vx[A-Za-z0-9]{6}\\.tmp"))) << path;
+    EXPECT_TRUE(IsListName(path.filename().string())) << path;
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "only the job's user may read or rewrite the list";

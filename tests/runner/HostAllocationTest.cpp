@@ -25,19 +25,37 @@ public:
 };
 } // namespace
 
-// The program's allocator, so that a test can make it fail on its own thread. The compiler does
-// not see that the replaced new and delete are a pair of malloc and free.
+// The program's allocator, so that a test can make it fail on its own thread. Every form of new
+// and delete is replaced, so that each block is taken and given back by the same pair whichever
+// form a library calls (the address sanitizer checks the pairs). The compiler does not see that
+// the replaced new and delete are a pair of malloc and free.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
+namespace {
+void* Allocate(std::size_t size)
 {
     if (allocationsFail)
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size ? size : 1))
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void* AllocateOrThrow(std::size_t size)
+{
+    if (void* block = Allocate(size))
         return block;
     throw std::bad_alloc();
 }
+} // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
