@@ -1,6 +1,43 @@
 #pragma once
-// The preparation filter: every part of the job passes through the part loop's default hooks
-// unchanged, with the job and document tickets kept up to date.
-#include "framework/PartLoopFilter.h"
+// The preparation filter: scales or fits each page's content to the paper its ticket asks for
+// and draws the page's overlays. The job and document tickets it passes on carry the neutral
+// PageScaling, so that no later stage scales again.
+#include <optional>
 
-class CPrepFilter final : public CPartLoopFilter {};
+#include "framework/PartLoopFilter.h"
+#include "prep/ImageableAreaCache.h"
+#include "prep/PartResourceCache.h"
+#include "prep/PrepPageSettings.h"
+
+inline constexpr char kPrepFilterName[] = "prepfilter";
+
+class CPrepFilter final : public CPartLoopFilter {
+protected:
+    HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence) override;
+    HRESULT OnFixedDocument(IFixedDocument* document) override;
+    HRESULT OnFixedPage(IFixedPage* page) override;
+
+private:
+    // The level's ticket, when its part carries one of its own, is passed on as a copy with the
+    // neutral PageScaling (and FitToPaper's paper): a new ticket part tagged tag set on part. A
+    // failure leaves the part with its old ticket.
+    template <class Part>
+    void PassNeutralTicket(Part* part, TicketScope scope, const char* tag);
+    // The page's settings; a page without a ticket of its own scales as the page before it did.
+    HRESULT ReadPageSettings(PrepPageSettings& settings, CXmlDocument* ticket, bool* changed);
+    // Writes the page's new markup through a CPrepPageWriter.
+    HRESULT RewritePage(IFixedPage* page, PrepPageSettings& settings);
+
+    // The font and image parts sent in this job.
+    CPartResourceCache resourceCache;
+    // The printer's imageable area of each paper met in this job.
+    CImageableAreaCache areaCache;
+    // The scaling of the pages whose ticket is the document's, read once per document: the ticket
+    // reading is what costs most on an ordinary page.
+    struct InheritedScaling {
+        HRESULT result = S_OK;
+        bool withOverlays = false;
+        std::optional<CPageScaler> scaler;
+    };
+    std::optional<InheritedScaling> inheritedScaling;
+};

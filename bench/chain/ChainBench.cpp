@@ -1,6 +1,7 @@
 // chainbench: makes a 200-page and a 2000-page job with xpsgen and measures, for each, xpschain
 // print --stop-after finishfilter against the floor (the same package read and written with no
-// filter). Every run is a child process, so that its peak memory is its own. Prints pages per
+// filter), and the 2000-page job once more fitted from Letter onto A5, every page rewritten by the
+// preparation filter. Every run is a child process, so that its peak memory is its own. Prints pages per
 // second and peak memory, and whether the targets hold:
 //   - the 2000-page job's peak memory is at most 1.5 times the 200-page job's;
 //   - the chain takes at most twice the floor's time.
@@ -120,6 +121,14 @@ int main(int argc, char** argv)
               &twoSided))
         return 2;
 
+    // The large job fitted onto A5 with a job ticket: the preparation filter rewrites every page.
+    const std::string fitTicket = bin + "/../share/xpschain/examples/tickets/job-fit-to-a5.xml";
+    Measure fitted;
+    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-a5.xps", "--stop-after",
+               "finishfilter", "--job-ticket", fitTicket, "--quiet"},
+              &fitted))
+        return 2;
+
     std::printf("%-10s %12s %12s %12s %12s %8s\n", "job", "chain p/s", "chain MiB", "floor p/s", "floor MiB", "ratio");
     bool timeHolds = true;
     for (const JobFigures& job : jobs) {
@@ -132,6 +141,9 @@ int main(int argc, char** argv)
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (two-sided, every page composed; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / twoSided.seconds, twoSided.peakKiB / 1024.0, "", "",
                 twoSided.seconds / jobs[1].floor.seconds);
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (fitted onto A5, every page rewritten; ratio to the floor)\n",
+                "2000 pages", jobs[1].pages / fitted.seconds, fitted.peakKiB / 1024.0, "", "",
+                fitted.seconds / jobs[1].floor.seconds);
     const double growth = static_cast<double>(jobs[1].chain.peakKiB) / static_cast<double>(jobs[0].chain.peakKiB);
     const bool memoryHolds = growth <= 1.5;
     std::printf("peak memory, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", growth, memoryHolds ? "holds" : "MISSED");

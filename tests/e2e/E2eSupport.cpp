@@ -1,8 +1,13 @@
 #include "tests/e2e/E2eSupport.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+
+#include "tests/e2e/ScratchDirectory.h"
 
 namespace {
 
@@ -50,10 +55,12 @@ std::vector<std::filesystem::path> CorpusFiles(const std::string& folder)
 }
 
 bool RenderWithMutool(const std::string& package, const std::string& directory, const std::string& prefix,
-                      std::vector<std::string>* pages)
+                      std::vector<std::string>* pages, double dpi)
 {
-    const ProcessResult result =
-        RunProcess({"/usr/bin/mutool", "draw", "-q", "-r", "36", "-o", directory + "/" + prefix + "-%d.pnm", package});
+    char resolution[32];
+    std::snprintf(resolution, sizeof resolution, "%.4f", dpi);
+    const ProcessResult result = RunProcess(
+        {"/usr/bin/mutool", "draw", "-q", "-r", resolution, "-o", directory + "/" + prefix + "-%d.pnm", package});
     *pages = PageImages(directory, prefix);
     return result.exitCode == 0 && !pages->empty();
 }
@@ -64,6 +71,39 @@ bool RenderWithXpsToPng(const std::string& package, const std::string& directory
     const ProcessResult result = RunProcess({"/usr/bin/xpstopng", "-r", "36", package, directory + "/" + prefix});
     *pages = PageImages(directory, prefix);
     return result.exitCode == 0 && !pages->empty();
+}
+
+bool ReadPnm(const std::string& path, GreyImage* image)
+{
+    const std::string data = ReadFileText(path);
+    std::size_t at = 0;
+    // The header: magic, width, height, maximum, each after white space, then one blank.
+    const auto next = [&]() -> std::string {
+        while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at])))
+            ++at;
+        const std::size_t start = at;
+        while (at < data.size() && !std::isspace(static_cast<unsigned char>(data[at])))
+            ++at;
+        return data.substr(start, at - start);
+    };
+    const std::string magic = next();
+    const int channels = magic == "P6" ? 3 : magic == "P5" ? 1 : 0;
+    if (channels == 0)
+        return false;
+    image->width = std::atoi(next().c_str());
+    image->height = std::atoi(next().c_str());
+    if (next() != "255" || image->width <= 0 || image->height <= 0)
+        return false;
+    ++at;
+    const std::size_t count = static_cast<std::size_t>(image->width) * image->height;
+    if (data.size() < at + count * channels)
+        return false;
+    image->pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data()) + at + i * channels;
+        image->pixels[i] = channels == 1 ? p[0] : static_cast<unsigned char>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+    }
+    return true;
 }
 
 std::string FailureReason(const ProcessResult& result, const std::string& job)

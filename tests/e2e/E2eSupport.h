@@ -18,12 +18,22 @@ ProcessResult RunPrint(const std::string& job, const std::string& output, const 
 // Every file of a corpus folder ("broken"), sorted by name; the packages of xps/ are CorpusPackages().
 std::vector<std::filesystem::path> CorpusFiles(const std::string& folder);
 
-// Renders every page of a package at 36 dpi into directory as <prefix>-<n> images; the image
-// files in page order, or false when the tool refuses the package.
+// Renders every page of a package at 36 dpi (or dpi) into directory as <prefix>-<n> images; the
+// image files in page order, or false when the tool refuses the package.
 bool RenderWithMutool(const std::string& package, const std::string& directory, const std::string& prefix,
-                      std::vector<std::string>* pages);
+                      std::vector<std::string>* pages, double dpi = 36);
 bool RenderWithXpsToPng(const std::string& package, const std::string& directory, const std::string& prefix,
                         std::vector<std::string>* pages);
+
+// A rendered page in grey levels (0 black, 255 white).
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;  // row by row
+    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+// Reads a binary PNM image (P5 grey or P6 colour, as mutool writes them); false when it is none.
+bool ReadPnm(const std::string& path, GreyImage* image);
 
 // The message xpschain printed for a failed job, without its "xpschain: JOB: " lead.
 std::string FailureReason(const ProcessResult& result, const std::string& job);

@@ -100,7 +100,11 @@ HRESULT CTestFixedPage::GetWriteStream(IPrintWriteStream** stream)
 {
     if (!stream)
         return E_POINTER;
-    *stream = MakeWriter().Detach();
+    // As the host's pages: the page keeps its markup for readers until the new markup is complete.
+    auto written = std::make_shared<TestContent>();
+    auto* writer = new CTestWriteStream(written);
+    writer->onClose = [this, written] { content = written; };
+    *stream = writer;
     return S_OK;
 }
 

@@ -112,6 +112,7 @@ public:
     HRESULT GetPrintTicket(IPartPrintTicket** out) override;
     HRESULT SetPrintTicket(IPartPrintTicket* value) override;
     HRESULT GetPagePart(const char* partUri, IUnknown** part) override;
+    // What is written becomes the page's content once the stream is closed.
     HRESULT GetWriteStream(IPrintWriteStream** stream) override;
     HRESULT SetPagePart(IUnknown* part) override;
     HRESULT DeleteResource(const char* partUri) override;

@@ -61,6 +61,8 @@ void CTestWriteStream::Close()
 {
     content->closed = true;
     ++content->closeCount;
+    if (onClose)
+        onClose();
 }
 
 HRESULT CTestReadStreamFactory::GetStream(IPrintReadStream** stream)

@@ -1,5 +1,6 @@
 #pragma once
 // In-memory pipeline streams for tests, with failures that a test can inject.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ public:
 
     std::size_t failAfter = std::string::npos;
     HRESULT failure = E_FAIL;
+    // Called by Close, after the content is marked closed.
+    std::function<void()> onClose;
 
 private:
     std::shared_ptr<TestContent> content;

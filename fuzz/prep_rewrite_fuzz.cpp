@@ -1,0 +1,114 @@
+// Fuzzes the preparation filter's page rewrite: any bytes as FixedPage markup, rewritten with the
+// scaler of every scaling mode. Whatever the parser accepts and the writer does not refuse (a page
+// without a usable size), the rewrite must be well-formed XML, the numbers it writes finite, and rewriting
+// it again must be accepted too. Any of these failing aborts.
+// Seed corpus: seeds/markup_rewrite_fuzz/ (pages), e.g.
+//   ./prep_rewrite_fuzz fuzz-corpus/ fuzz/seeds/markup_rewrite_fuzz
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "framework/MarkupCopier.h"
+#include "fuzz/LiveObjectCheck.h"
+#include "prep/PrepPageWriter.h"
+
+namespace {
+
+// Gathers what the page writer writes.
+class CTextSink final : public CComBase<IPrintWriteStream> {
+public:
+    HRESULT WriteBytes(const void* buffer, ULONG size, ULONG* written) override
+    {
+        text.append(static_cast<const char*>(buffer), size);
+        if (written)
+            *written = size;
+        return S_OK;
+    }
+    void Close() override {}
+
+    std::string text;
+};
+
+// The page rewritten by a writer over scaler into *output; the parse's result.
+HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, std::string* output)
+{
+    ComPtr<IStream> input;
+    HRESULT hr = CreateStreamOnText(markup, input.Put());
+    if (FAILED(hr))
+        return hr;
+    ComPtr<CTextSink> sink;
+    sink.Attach(new CTextSink());
+    {
+        ComPtr<CPrepPageWriter> writer;
+        writer.Attach(new CPrepPageWriter(sink.Get(), scaler, nullptr, nullptr, FitRect{16, 16, 784, 1024}));
+        hr = ParseSax(input.Get(), writer.Get());
+    }
+    *output = sink->text;
+    return hr;
+}
+
+HRESULT CheckWellFormed(const std::string& markup, std::string* error)
+{
+    ComPtr<IStream> input;
+    HRESULT hr = CreateStreamOnText(markup, input.Put());
+    if (FAILED(hr))
+        return hr;
+    ComPtr<CMarkupCopier> reader;
+    reader.Attach(new CMarkupCopier());
+    return ParseSax(input.Get(), reader.Get(), error);
+}
+
+// What the writer itself wrote of numbers: the page's Width and Height and the scaling Canvas tags.
+std::string WrittenNumbers(const std::string& output)
+{
+    std::string numbers;
+    for (const char* name : {" Width=\"", " Height=\""}) {
+        const std::size_t at = output.find(name);
+        if (at != std::string::npos)
+            numbers += output.substr(at, output.find('"', at + std::strlen(name)) - at) + " ";
+    }
+    const std::size_t canvas = output.find("<Canvas RenderTransform=\"");
+    const std::size_t clipEnd = output.find(" z\">", canvas);
+    if (canvas != std::string::npos && clipEnd != std::string::npos)
+        numbers += output.substr(canvas, clipEnd - canvas);
+    return numbers;
+}
+
+[[noreturn]] void Fail(const char* property, const std::string& detail, const std::string& output)
+{
+    std::fprintf(stderr, "%s: %s\nrewrite:\n%s\n", property, detail.c_str(), output.c_str());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const CLiveObjectCheck check;
+    const std::string_view markup(reinterpret_cast<const char*>(data), size);
+    const ImageableSizeRecord letter = {215900, 279400, 4233, 4233, 207434, 270934};
+    const ImageableSizeRecord a5 = {148000, 210000, 4233, 4233, 139534, 201534};
+    for (std::uint32_t mode = 0; mode < kScalingModeCount; ++mode) {
+        PageScalingRecord settings;
+        settings.mode = static_cast<ScalingMode>(mode);
+        settings.alignment = static_cast<ScalingAlignment>((size + mode) % kScalingAlignmentCount);
+        CPageScaler scaler(settings, PageMediaSizeRecord{}, letter, settings.mode == ScalingMode::FitToPaper ? a5 : letter);
+        std::string output;
+        if (FAILED(Rewrite(markup, &scaler, &output)))
+            continue;
+        std::string error;
+        if (FAILED(CheckWellFormed(output, &error)))
+            Fail("the rewrite is not well-formed", error, output);
+        const std::string numbers = WrittenNumbers(output);
+        if (numbers.find("nan") != std::string::npos || numbers.find("inf") != std::string::npos)
+            Fail("the rewrite holds a number that is not one", numbers, output);
+        std::string again;
+        if (FAILED(Rewrite(output, &scaler, &again)))
+            Fail("the rewrite is refused when rewritten again", "", output);
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#include "prep/PrepPageSettings.h"
+
+PrepPageSettings::PrepPageSettings(CPrintTicketStore* store, std::string privateNamespaceUri,
+                                   IPrintPipelinePropertyBag* bag, CImageableAreaCache* cache)
+    : ticketStore(store), areaCache(cache), privateNamespace(std::move(privateNamespaceUri)), propertyBag(bag)
+{
+}
+
+bool PrepPageSettings::AsksForWork() const
+{
+    if (watermark || headerFooter)
+        return true;
+    return scaler && (scaler->Settings().mode != ScalingMode::None || scaler->Settings().correctFixedPageSize);
+}
+
+HRESULT ReadPrepSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed)
+{
+    return ReadScalingSettings(settings, ticket, changed);
+}
+
+HRESULT PrepareOverlayResources(PrepPageSettings* settings, IXpsDocumentConsumer* consumer, IFixedPage* page,
+                                CPartResourceCache* cache)
+{
+    if (!settings || !page || !cache)
+        return E_POINTER;
+    for (std::unique_ptr<CPageOverlay>* overlay : {&settings->watermark, &settings->headerFooter}) {
+        if (*overlay && FAILED((*overlay)->PrepareResources(consumer, page, cache)))
+            overlay->reset();
+    }
+    return S_OK;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The preparation filter's settings for one part (sequence, document or page): the scaler and the
+// overlays its ticket asks for, made on the stack by the hook and gone when it returns.
+#include <memory>
+#include <string>
+
+#include "framework/PrintTicketStore.h"
+#include "geometry/ScalingFit.h"
+#include "platform/com/ComPtr.h"
+#include "platform/pipeline/PipelineFilter.h"
+#include "prep/ImageableAreaCache.h"
+#include "prep/PageOverlay.h"
+#include "prep/PageScaler.h"
+#include "prep/PartResourceCache.h"
+
+struct PrepPageSettings {
+    // ticketStore is borrowed: it gives the printer's capabilities for a ticket.
+    // areaCache (borrowed, may be null) keeps the imageable areas already asked for in the job.
+    PrepPageSettings(CPrintTicketStore* ticketStore, std::string privateNamespace,
+                     IPrintPipelinePropertyBag* propertyBag, CImageableAreaCache* areaCache = nullptr);
+
+    // Whether the part must be rewritten: an overlay to draw, or a scaler that changes the page.
+    bool AsksForWork() const;
+
+    CPrintTicketStore* ticketStore;
+    CImageableAreaCache* areaCache;
+    std::string privateNamespace;
+    ComPtr<IPrintPipelinePropertyBag> propertyBag;
+    std::unique_ptr<CPageScaler> scaler;
+    std::unique_ptr<CPageOverlay> watermark;
+    std::unique_ptr<CPageOverlay> headerFooter;
+    // The printer's imageable area for the ticket, 1/96 inch: where the overlays are placed.
+    FitRect overlayArea;
+};
+
+// Everything the part's ticket asks for. The scaling is read last and its result returned.
+HRESULT ReadPrepSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed);
+// Reads PageScaling and makes the scaler. For FitToPaper the ticket's paper becomes the fit paper.
+// Once the printer's imageable area was read, the ticket's PageScaling is replaced by the neutral
+// one and *changed set, also when a later step fails. ResultNotFound when the printer's
+// capabilities have no imageable area: nothing is changed and there is no scaler.
+HRESULT ReadScalingSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed);
+// Prepares the resources of the overlays; an overlay whose resources fail is dropped. Fails only
+// for a null page or cache.
+HRESULT PrepareOverlayResources(PrepPageSettings* settings, IXpsDocumentConsumer* consumer, IFixedPage* page,
+                                CPartResourceCache* cache);

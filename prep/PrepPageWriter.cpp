@@ -1,0 +1,181 @@
+#include "prep/PrepPageWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "framework/MarkupText.h"
+#include "platform/com/XDException.h"
+
+namespace {
+
+constexpr std::string_view kFixedPage = "FixedPage";
+constexpr std::string_view kPageResources = "FixedPage.Resources";
+constexpr std::string_view kCanvasResources = "Canvas.Resources";
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A number of the markup; empty when the text is none.
+std::optional<float> ParseNumber(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "x,y,width,height"; a missing or unreadable number counts as 0.
+FitRect ParseBox(std::string_view text)
+{
+    float values[4] = {};
+    for (float& value : values) {
+        const std::size_t comma = text.find(',');
+        value = ParseNumber(text.substr(0, comma)).value_or(0.0f);
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    return {values[0], values[1], values[2], values[3]};
+}
+
+// A box that is absent, all zero, without an area or reaching past what a number holds is the
+// page itself.
+FitRect UsableBox(const std::optional<FitRect>& box, float width, float height)
+{
+    if (!box || !(box->width > 0) || !(box->height > 0) || !std::isfinite(box->x + box->width) ||
+        !std::isfinite(box->y + box->height))
+        return {0, 0, width, height};
+    return *box;
+}
+
+} // namespace
+
+CPrepPageWriter::CPrepPageWriter(IPrintWriteStream* sink, CPageScaler* scaler, CPageOverlay* watermark,
+                                 CPageOverlay* headerFooter, const FitRect& overlayArea)
+    : CMarkupCopier(sink, MarkupCopyOptions{}),
+      scaler_(scaler),
+      watermark_(watermark),
+      headerFooter_(headerFooter),
+      overlayArea_(overlayArea)
+{
+}
+
+HRESULT CPrepPageWriter::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
+                                        SaxAttributes attributes)
+{
+    if (qName == kFixedPage)
+        return StartFixedPage(attributes);
+    if (qName == kPageResources) {
+        // The resources stay first in a Canvas that holds everything after them, so that what they
+        // define keeps its scope inside the scaling Canvas.
+        HRESULT hr = WriteStartTag("Canvas");
+        if (SUCCEEDED(hr))
+            hr = Writer().CloseStartTag();
+        resourcesCanvasOpen_ = true;
+        return FAILED(hr) ? hr : WriteStartTag(kCanvasResources, attributes);
+    }
+    return CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
+}
+
+HRESULT CPrepPageWriter::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
+{
+    if (qName == kFixedPage)
+        return EndFixedPage();
+    if (qName == kPageResources)
+        return WriteEndTag(kCanvasResources);
+    return CMarkupCopier::OnEndElement(uri, localName, qName);
+}
+
+HRESULT CPrepPageWriter::OnCharacters(std::string_view) { return S_OK; }
+
+HRESULT CPrepPageWriter::StartFixedPage(SaxAttributes attributes)
+{
+    return GuardResult([&]() -> HRESULT {
+        std::optional<float> width, height;
+        std::optional<FitRect> contentBox, bleedBox;
+        for (const SaxAttribute& attribute : attributes) {
+            if (attribute.qName == "Width")
+                width = ParseNumber(attribute.value);
+            else if (attribute.qName == "Height")
+                height = ParseNumber(attribute.value);
+            else if (attribute.qName == "ContentBox")
+                contentBox = ParseBox(attribute.value);
+            else if (attribute.qName == "BleedBox")
+                bleedBox = ParseBox(attribute.value);
+        }
+        // Every fit and the content-box Clip measure the page: without a size there is nothing to place.
+        if (!width || !height || !(*width > 0) || !(*height > 0))
+            return Fail(E_INVALIDARG, "the FixedPage has no usable Width and Height to scale");
+        const float w = *width, h = *height;
+
+        std::string outputWidth, outputHeight;
+        std::vector<MarkupAttribute> changes = {{"ContentBox", std::nullopt}, {"BleedBox", std::nullopt}};
+        if (scaler_) {
+            scaler_->SetPage(w, h, UsableBox(bleedBox, w, h), UsableBox(contentBox, w, h));
+            const OutputPageSize size = scaler_->GetOutputPageSize();
+            AppendFixed2(outputWidth, size.width);
+            AppendFixed2(outputHeight, size.height);
+            changes.push_back({"Width", outputWidth});
+            changes.push_back({"Height", outputHeight});
+        }
+        HRESULT hr = WriteStartTag(kFixedPage, attributes, changes);
+        if (SUCCEEDED(hr))
+            hr = Writer().CloseStartTag();
+        if (FAILED(hr) || !scaler_)
+            return hr;
+        std::string canvas;
+        hr = scaler_->OpenScalingCanvas(&canvas);
+        if (FAILED(hr))
+            return Fail(hr, "the FixedPage's content cannot be fitted: a box or the imageable area has no size");
+        hr = WriteElementMarkup(canvas);
+        if (SUCCEEDED(hr) && watermark_) {
+            hr = watermark_->Layout(w, h, overlayArea_);
+            std::string before;
+            if (SUCCEEDED(hr) && watermark_->DrawsBeforeContent()) {
+                hr = watermark_->GetMarkup(&before, true);
+                if (SUCCEEDED(hr))
+                    hr = WriteElementMarkup(before);
+            }
+        }
+        if (SUCCEEDED(hr) && headerFooter_)
+            hr = headerFooter_->Layout(w, h, overlayArea_);
+        return hr;
+    });
+}
+
+HRESULT CPrepPageWriter::EndFixedPage()
+{
+    return GuardResult([&] {
+        HRESULT hr = S_OK;
+        if (resourcesCanvasOpen_)
+            hr = WriteEndTag("Canvas");
+        std::string markup;
+        // An overlay without markup is left out, and a watermark without it takes the header or
+        // footer along; the page is written all the same.
+        bool drawHeaderFooter = headerFooter_ != nullptr;
+        if (SUCCEEDED(hr) && watermark_ && watermark_->DrawsAfterContent()) {
+            if (SUCCEEDED(watermark_->GetMarkup(&markup, false)))
+                hr = WriteElementMarkup(markup);
+            else
+                drawHeaderFooter = false;
+        }
+        if (SUCCEEDED(hr) && drawHeaderFooter && SUCCEEDED(headerFooter_->GetMarkup(&markup, false)))
+            hr = WriteElementMarkup(markup);
+        if (SUCCEEDED(hr) && scaler_)
+            hr = WriteElementMarkup(scaler_->CloseScalingCanvas());
+        if (SUCCEEDED(hr))
+            hr = WriteElementMarkup("</FixedPage>\n");
+        return hr;
+    });
+}

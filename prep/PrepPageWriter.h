@@ -1,0 +1,36 @@
+#pragma once
+// Rewrites a page for the preparation filter: the FixedPage gets the paper's Width and Height and
+// loses its ContentBox and BleedBox, its content goes inside the scaling Canvas, FixedPage.Resources
+// becomes a Canvas that starts with Canvas.Resources and holds the rest of the content, and the
+// overlays are drawn inside the scaling Canvas in the page's own coordinates. Everything else is
+// copied by the shared copying rules; character data, which a page carries none of, is dropped.
+#include <string>
+
+#include "framework/MarkupCopier.h"
+#include "prep/PageOverlay.h"
+#include "prep/PageScaler.h"
+
+class CPrepPageWriter final : public CMarkupCopier {
+public:
+    // scaler and overlays are borrowed and may be null; writes to the page's write stream.
+    CPrepPageWriter(IPrintWriteStream* sink, CPageScaler* scaler, CPageOverlay* watermark, CPageOverlay* headerFooter,
+                    const FitRect& overlayArea);
+
+protected:
+    ~CPrepPageWriter() override = default;
+
+    HRESULT OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
+                           SaxAttributes attributes) override;
+    HRESULT OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
+    HRESULT OnCharacters(std::string_view text) override;
+
+private:
+    HRESULT StartFixedPage(SaxAttributes attributes);
+    HRESULT EndFixedPage();
+
+    CPageScaler* scaler_;
+    CPageOverlay* watermark_;
+    CPageOverlay* headerFooter_;
+    FitRect overlayArea_;
+    bool resourcesCanvasOpen_ = false;
+};
