@@ -95,6 +95,9 @@ private:
     std::int32_t secondBin = 1;
     std::int32_t resolvedBin = 0;
     bool firstBinKnown = false;
+    // The features not applied yet, each told once in a job.
+    bool nupWarned = false;
+    bool posterWarned = false;
 
     SheetRecord page;
     SheetRecord sheetAfter;

@@ -11,6 +11,7 @@
 #include "layout/settings/InputBinSettings.h"
 #include "layout/settings/ReconcileDuplexAndBooklet.h"
 #include "platform/com/XDException.h"
+#include "platform/messages/FilterMessages.h"
 
 namespace {
 
@@ -78,8 +79,18 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
     if (FAILED(hr))
         return hr;
     const ReconcileResult changes = ReconcileDuplexAndBooklet(&visitor.duplex, &visitor.binding);
+    // Without the grid of cells, pages of one sheet would be drawn over each other: each page
+    // keeps a sheet of its own, and the user is told once.
+    const bool nupAsked = visitor.nup.pagesPerSheet > 1;
+    if (nupAsked && !nupWarned) {
+        nupWarned = true;
+        ReportFilterWarning("layoutfilter", "N-up (" + std::to_string(visitor.nup.pagesPerSheet) +
+                                                " pages per sheet) is not applied: every page is printed on a sheet of its own");
+    }
     // 1 composes one page per sheet because of two-sided printing; 0 composes nothing.
-    if (visitor.nup.pagesPerSheet < 2)
+    if (nupAsked)
+        visitor.nup.pagesPerSheet = 1;
+    else
         visitor.nup.pagesPerSheet = visitor.duplex.On() ? 1 : 0;
     bool written = false;
     if (changes.duplexChanged) {
@@ -91,7 +102,7 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
         written = written || SUCCEEDED(hr);
     }
     // The filters after this one see one page per sheet.
-    if (SUCCEEDED(hr) && scope == TicketScope::Job && visitor.nup.pagesPerSheet > 1 && visitor.nup.featureState == 0) {
+    if (SUCCEEDED(hr) && scope == TicketScope::Job && nupAsked && visitor.nup.featureState == 0) {
         hr = WriteNUpSettings(ticket, NUpSettings{0, 1, 0, 1, 0});
         written = written || SUCCEEDED(hr);
     }
@@ -167,6 +178,14 @@ HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visito
             return hr;
         inheritedPoster = visitor.poster;
         inheritedReadsKnown = inherited;
+    }
+    // Without tiles, every tile would show the whole page: the page stays on one sheet, and the
+    // user is told once.
+    if (visitor.poster.sheetsPerPage != 0) {
+        if (!posterWarned)
+            ReportFilterWarning("layoutfilter", "poster printing is not applied: every page is printed on one sheet");
+        posterWarned = true;
+        visitor.poster.sheetsPerPage = 0;
     }
     // No tray separation with posters.
     if (separationCount > 0 && visitor.poster.sheetsPerPage > 0)

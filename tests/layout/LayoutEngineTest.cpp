@@ -9,6 +9,7 @@
 #include "layout/settings/DuplexSettings.h"
 #include "layout/settings/InputBinSettings.h"
 #include "layout/settings/NUpSettings.h"
+#include "platform/messages/FilterMessages.h"
 #include "platform/printticket/PrintSchemaNames.h"
 #include "tests/support/TestPipeline.h"
 
@@ -227,8 +228,9 @@ TEST(LayoutEngine, ADivideConditionChangePlansAFlushAndTheBackSideBlank)
         std::vector<std::string> sent;
     };
     const Row rows[] = {
-        {6, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml", "/LO_Empty_3.xml", "/LO_NUpPage_4.xml"}},
-        {4, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml"}},
+        {6, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml", "/LO_NUpPage_3.xml", "/LO_NUpPage_4.xml",
+             "/LO_Empty_5.xml", "/LO_NUpPage_6.xml"}},
+        {4, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml", "/LO_Empty_3.xml", "/LO_NUpPage_4.xml"}},
     };
     for (const Row& row : rows) {
         JobSpec spec{NUp(2) + Duplex(), {}, 1};
@@ -238,19 +240,6 @@ TEST(LayoutEngine, ADivideConditionChangePlansAFlushAndTheBackSideBlank)
         ASSERT_EQ(run.result, S_OK);
         EXPECT_EQ(run.sentPages, row.sent) << "change at page " << row.changeAt;
     }
-}
-
-TEST(LayoutEngine, APosterPageOfATwoSidedJobStartsOnAFrontSide)
-{
-    // The first page took a front side; the poster's tiles each take a sheet, their backs blank
-    // but not printed.
-    const std::string poster = "<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"xc:Poster2x2\">"
-                               "<psf:ScoredProperty name=\"psk:SheetsPerPage\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
-                               "</psf:ScoredProperty></psf:Option></psf:Feature>";
-    const JobRun run = RunJob({Duplex(), {"", poster}, 1});
-    ASSERT_EQ(run.result, S_OK);
-    EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/LO_NUpPage_0.xml", "/LO_Empty_1.xml", "/LO_NUpPage_2.xml", "/LO_NUpPage_3.xml",
-                                                       "/LO_NUpPage_4.xml", "/LO_NUpPage_5.xml"}));
 }
 
 TEST(LayoutEngine, TraySeparationGivesTheFirstPartsTheFirstPagesBin)
@@ -309,8 +298,38 @@ TEST(LayoutEngine, JobLevelNUpSendsOnlyTheFirstDocumentAndLeavesOnePagePerSheetI
     const JobRun run = RunJob({NUp(4), {"", "", "", "", "", ""}, 2});
     ASSERT_EQ(run.result, S_OK);
     EXPECT_EQ(run.sentDocuments, (std::vector<std::string>{"/Documents/1/FixedDocument.fdoc"}));
-    EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"}));
+    EXPECT_EQ(run.sentPages.size(), 6u) << "one sheet per page until the cells are placed";
     EXPECT_EQ(ReadTicket<NUpSettings>(TicketText(run.sequence.Get()), ReadNUpSettings).pagesPerSheet, 1);
+}
+
+TEST(LayoutEngine, AFeatureNotAppliedPutsEveryPageOnASheetOfItsOwnAndIsToldOnce)
+{
+    const std::string poster = "<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"xc:Poster2x2\">"
+                               "<psf:ScoredProperty name=\"psk:SheetsPerPage\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
+                               "</psf:ScoredProperty></psf:Option></psf:Feature>";
+    struct Row {
+        JobSpec spec;
+        std::vector<std::string> sent;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {{NUp(4), {"", "", ""}, 1}, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml"},
+         "N-up (4 pages per sheet) is not applied: every page is printed on a sheet of its own"},
+        {{Duplex(), {poster, poster}, 1}, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"},
+         "poster printing is not applied: every page is printed on one sheet"},
+    };
+    for (const Row& row : rows) {
+        std::vector<FilterMessage> messages;
+        SetFilterMessageSink([&](const FilterMessage& message) { messages.push_back(message); });
+        const JobRun run = RunJob(row.spec);
+        SetFilterMessageSink({});
+        ASSERT_EQ(run.result, S_OK);
+        EXPECT_EQ(run.sentPages, row.sent);
+        ASSERT_EQ(messages.size(), 1u) << row.warning;
+        EXPECT_EQ(messages[0].kind, FilterMessageKind::kWarning);
+        EXPECT_EQ(messages[0].filter, "layoutfilter");
+        EXPECT_EQ(messages[0].text, row.warning);
+    }
 }
 
 TEST(LayoutEngine, APageThatCannotBeReadEndsTheJob)
