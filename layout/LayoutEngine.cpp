@@ -32,7 +32,7 @@ void LayoutEngine::Reset()
     posterProcessor.Reset();
     separationCount = 0;
     separationDecided = separateTrayMode = jobFirstPaper = firstBinKnown = false;
-    nupWarned = posterWarned = false;
+    posterWarned = false;
     divideChanged = divideKnown = false;
     divideCondition.clear();
     partNames.Reset();

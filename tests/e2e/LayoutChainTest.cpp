@@ -84,13 +84,12 @@ TEST(JobTicketOption, TheJobTicketTravelsWithTheSequenceAndAsksForNUp)
     WriteFile(ticket, ReadFileText(kSourceDirectory + "/examples/tickets/user-2up-duplex.xml"));
     const std::string job = kSourceDirectory + "/examples/jobs/sample.xps";
     const std::string output = scratch.File("out.xps");
-    const ProcessResult run = RunPrint(job, output, {"--stop-after", "layoutfilter", "--job-ticket", ticket});
+    const ProcessResult run = RunPrint(job, output, {"--stop-after", "layoutfilter", "--job-ticket", ticket, "--quiet"});
     ASSERT_EQ(0, run.exitCode) << run.err;
     std::vector<std::string> before, after;
     ASSERT_TRUE(RenderWithMutool(job, scratch.Path(), "in", &before));
     ASSERT_TRUE(RenderWithMutool(output, scratch.Path(), "out", &after));
-    EXPECT_EQ(after.size(), before.size()) << "one sheet per page until the cells are placed";
-    EXPECT_NE(run.err.find("layoutfilter: N-up (2 pages per sheet) is not applied"), std::string::npos) << run.err;
+    EXPECT_EQ(after.size(), (before.size() + 1) / 2) << "two pages per sheet";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/JobInfoRecord.h"
+#include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
 #include "layout/LayoutFilter.h"
 #include "layout/settings/BindingSettings.h"
@@ -228,9 +229,8 @@ TEST(LayoutEngine, ADivideConditionChangePlansAFlushAndTheBackSideBlank)
         std::vector<std::string> sent;
     };
     const Row rows[] = {
-        {6, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml", "/LO_NUpPage_3.xml", "/LO_NUpPage_4.xml",
-             "/LO_Empty_5.xml", "/LO_NUpPage_6.xml"}},
-        {4, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml", "/LO_Empty_3.xml", "/LO_NUpPage_4.xml"}},
+        {6, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml", "/LO_Empty_3.xml", "/LO_NUpPage_4.xml"}},
+        {4, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml"}},
     };
     for (const Row& row : rows) {
         JobSpec spec{NUp(2) + Duplex(), {}, 1};
@@ -298,11 +298,11 @@ TEST(LayoutEngine, JobLevelNUpSendsOnlyTheFirstDocumentAndLeavesOnePagePerSheetI
     const JobRun run = RunJob({NUp(4), {"", "", "", "", "", ""}, 2});
     ASSERT_EQ(run.result, S_OK);
     EXPECT_EQ(run.sentDocuments, (std::vector<std::string>{"/Documents/1/FixedDocument.fdoc"}));
-    EXPECT_EQ(run.sentPages.size(), 6u) << "one sheet per page until the cells are placed";
+    EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"}));
     EXPECT_EQ(ReadTicket<NUpSettings>(TicketText(run.sequence.Get()), ReadNUpSettings).pagesPerSheet, 1);
 }
 
-TEST(LayoutEngine, AFeatureNotAppliedPutsEveryPageOnASheetOfItsOwnAndIsToldOnce)
+TEST(LayoutEngine, APosterIsNotAppliedYetAndIsToldOnce)
 {
     const std::string poster = "<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"xc:Poster2x2\">"
                                "<psf:ScoredProperty name=\"psk:SheetsPerPage\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
@@ -313,8 +313,6 @@ TEST(LayoutEngine, AFeatureNotAppliedPutsEveryPageOnASheetOfItsOwnAndIsToldOnce)
         const char* warning;
     };
     const Row rows[] = {
-        {{NUp(4), {"", "", ""}, 1}, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml"},
-         "N-up (4 pages per sheet) is not applied: every page is printed on a sheet of its own"},
         {{Duplex(), {poster, poster}, 1}, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"},
          "poster printing is not applied: every page is printed on one sheet"},
     };
@@ -329,6 +327,54 @@ TEST(LayoutEngine, AFeatureNotAppliedPutsEveryPageOnASheetOfItsOwnAndIsToldOnce)
         EXPECT_EQ(messages[0].kind, FilterMessageKind::kWarning);
         EXPECT_EQ(messages[0].filter, "layoutfilter");
         EXPECT_EQ(messages[0].text, row.warning);
+    }
+}
+
+// NUp(pages) with the presentation direction and border line given.
+std::string NUpWith(int pages, const char* direction, const char* border)
+{
+    std::string feature = NUp(pages);
+    feature.replace(feature.find("psk:RightBottom"), 15, std::string("psk:") + direction);
+    return feature.substr(0, feature.size() - std::string("</psf:Feature>").size()) + "<psf:Feature name=\"xc:BorderLine\"><psf:Option name=\"xc:" + border +
+           "\"/></psf:Feature></psf:Feature>";
+}
+
+TEST(LayoutEngine, NUpComposesTheSheetsOfItsGridOnTheTurnedPaperWithTheirBorders)
+{
+    struct Row {
+        const char* name;
+        std::string jobTicket;
+        std::size_t pages;
+        std::size_t sheets;
+        const char* header;   // the start of each composed page
+        const char* border;   // in its markup, or empty: no Path
+        int orientation;      // of the sheet in the composed page's ticket
+    };
+    const Row rows[] = {
+        {"2-up", NUpWith(2, "RightBottom", "None"), 3, 2, "<FixedPage Width=\"1122.53\" Height=\"793.71\"", "", 0},
+        {"6-up", NUpWith(6, "RightBottom", "SolidLine"), 7, 2, "<FixedPage Width=\"1122.53\" Height=\"793.71\"",
+         "<Path Stroke=\"#000000\" StrokeThickness=\"0.30\" Data=\"M ", 0},
+        {"9-up", NUpWith(9, "BottomLeft", "BreakLine"), 9, 1, "<FixedPage Width=\"793.71\" Height=\"1122.53\"",
+         "<Path Stroke=\"#000000\" StrokeDashArray=\"6.39 6.39\" StrokeThickness=\"0.30\" Data=\"M ", 1},
+        {"8-up", NUpWith(8, "BottomRight", "None"), 9, 2, "<FixedPage Width=\"1122.53\" Height=\"793.71\"", "", 0},
+    };
+    for (const Row& row : rows) {
+        const JobRun run = RunJob({row.jobTicket, std::vector<std::string>(row.pages), 1});
+        ASSERT_EQ(run.result, S_OK) << row.name;
+        ASSERT_EQ(run.pages.size(), row.sheets) << row.name;
+        for (const auto& page : run.pages) {
+            ComPtr<IPartBase> base;
+            ASSERT_EQ(page->QueryInterface(IPartBase::kIid, base.PutVoid()), S_OK);
+            const std::string markup = ContentOf(base.Get());
+            EXPECT_NE(markup.find(row.header), std::string::npos) << row.name << ": " << markup.substr(0, 200);
+            EXPECT_EQ(markup.find("<Path Stroke=\"#000000\"") != std::string::npos, *row.border != 0) << row.name;
+            if (*row.border) {
+                EXPECT_NE(markup.find(row.border), std::string::npos) << row.name;
+            }
+            EXPECT_EQ(ReadTicket<PageMediaSizeRecord>(TicketText(page.Get()), ReadPageMediaSize).orientation,
+                      static_cast<std::uint32_t>(row.orientation))
+                << row.name;
+        }
     }
 }
 
