@@ -46,8 +46,3 @@ NUpSheetGeometry ComputeNUpSheetGeometry(const NUpGrid& grid, const NUpArea& she
     }
     return g;
 }
-
-NUpArea TransposedArea(const NUpArea& area)
-{
-    return {area.height, area.width, area.originY, area.originX, area.extentY, area.extentX};
-}

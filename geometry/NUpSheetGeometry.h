@@ -36,6 +36,3 @@ struct NUpSheetGeometry {
 // rows and columns spanning the sheet's imageable extent. An empty extent gives cells of no size.
 NUpSheetGeometry ComputeNUpSheetGeometry(const NUpGrid& grid, const NUpArea& sheet, bool sheetPortrait,
                                          const NUpPageExtents& page, bool borderLines);
-
-// The area with width and height, origins and extents swapped: the same paper turned.
-NUpArea TransposedArea(const NUpArea& area);

@@ -7,6 +7,7 @@
 #include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
 #include "geometry/NUpGrid.h"
+#include "geometry/NUpOrientation.h"
 #include "layout/LayoutEngine.h"
 #include "layout/SettingsVisitor.h"
 #include "layout/settings/InputBinSettings.h"
@@ -21,7 +22,7 @@ HRESULT Found(HRESULT hr) { return hr == ResultNotFound ? S_OK : hr; }
 // The paper as its own imageable area, in its orientation.
 ImageableSizeRecord WholePaper(const PageMediaSizeRecord& media)
 {
-    const bool portrait = media.orientation == 1 || media.orientation == 3;
+    const bool portrait = PortraitClass(media.orientation);
     const std::int32_t width = portrait ? media.width : media.height;
     const std::int32_t height = portrait ? media.height : media.width;
     return {width, height, 0, 0, width, height};

@@ -16,6 +16,7 @@ namespace {
 // A4 in 1/96 inch, with margins of 4.23 mm (16 units) all round, and without.
 constexpr float kA4Width = 793.71f, kA4Height = 1122.53f;
 const NUpArea kA4Portrait{kA4Width, kA4Height, 16, 16, kA4Width - 32, kA4Height - 32};
+const NUpArea kA4Landscape{kA4Height, kA4Width, 16, 16, kA4Height - 32, kA4Width - 32};
 const NUpArea kA4Borderless{kA4Width, kA4Height, 0, 0, kA4Width, kA4Height};
 const NUpPageExtents kA4Extents{kA4Width - 32, kA4Height - 32, kA4Height - 32, kA4Width - 32};
 
@@ -175,9 +176,9 @@ TEST(NUpSheetGeometry, TheScaleIsTheSmallestOfTheFourRatios)
     };
     const Row rows[] = {
         {"4-up on a portrait sheet", {2, 2, false}, kA4Portrait, true, pw, ph, lh, lw},
-        {"4-up on a landscape sheet", {2, 2, false}, TransposedArea(kA4Portrait), false, lw, lh, ph, pw},
+        {"4-up on a landscape sheet", {2, 2, false}, kA4Landscape, false, lw, lh, ph, pw},
         {"2-up on a portrait sheet", {1, 2, true}, kA4Portrait, true, lw, lh, ph, pw},
-        {"2-up on a landscape sheet", {2, 1, true}, TransposedArea(kA4Portrait), false, pw, ph, lh, lw},
+        {"2-up on a landscape sheet", {2, 1, true}, kA4Landscape, false, pw, ph, lh, lw},
     };
     for (const Row& row : rows) {
         const NUpSheetGeometry g = ComputeNUpSheetGeometry(row.grid, row.sheet, row.sheetPortrait, page, false);
