@@ -186,6 +186,22 @@ protected:
             PnmImage sheet;
             ASSERT_TRUE(ReadPnm(sheets[s], &sheet));
             EXPECT_EQ(sheet.width > sheet.height, grid.landscapeSheet) << name << " sheet " << s + 1;
+            // On the 6-up sheet the pages leave white beside them: a vertical line between two
+            // columns shows there, or nothing does.
+            if (pages == 6) {
+                const int y = sheet.height / 4;
+                for (int column = 1; column < grid.columns; ++column) {
+                    const int x = sheet.width * column / grid.columns;
+                    int darkest = 255;
+                    for (int dy = 0; dy < 8; ++dy)  // past a gap of a broken line
+                        for (int dx = -2; dx <= 2; ++dx)
+                            darkest = std::min(darkest, sheet.Grey(x + dx, y + dy));
+                    if (lines)
+                        EXPECT_LT(darkest, 250) << name << " sheet " << s + 1 << ": line after column " << column;
+                    else
+                        EXPECT_EQ(darkest, 255) << name << " sheet " << s + 1 << ": no line after column " << column;
+                }
+            }
             for (int index = 0; index < pages; ++index) {
                 const int number = static_cast<int>(s) * pages + index + 1;
                 const Rect rect = PageRect(sheet, grid, CellOf(index, grid, direction));
@@ -218,6 +234,7 @@ TEST_F(FlatNUpTest, EveryCountPutsItsPagesInTheirCells)
 {
     for (int pages : {2, 4, 6, 8, 9, 16, 25})
         CheckJob(pages, 0, pages % 2 == 0 ? "SolidLine" : "None");
+    CheckJob(6, 0, "None");
 }
 
 TEST_F(FlatNUpTest, EveryDirectionFillsTheCellsInItsOrder)
