@@ -279,7 +279,7 @@ double CellDifference(const PnmImage& page, const PnmImage& sheet, const Rect& r
 TEST(CorpusNUpTest, TheOutlineJobGivesItsSheetsWithEveryPageInItsCell)
 {
     CScratchDirectory scratch;
-    const std::string job = kSourceDirectory + "/../shared/corpus/xps/pdfsharp-xps-outline.xps";
+    const std::string job = CorpusDir() + "/xps/pdfsharp-xps-outline.xps";
     std::vector<std::string> before;
     ASSERT_TRUE(RenderWithMutool(job, scratch.Path(), "in", &before));
     ASSERT_EQ(before.size(), 38u);
