@@ -3,6 +3,7 @@
 // processors, the output plan of the current logical page, the composed page being filled, the
 // printed sides and the tray separation. The filter's hooks hand every part to it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     HRESULT PageBaseReads(const CTicketDocument& ticket);
     HRESULT JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisitor& visitor, TicketScope scope, IUnknown* part);
     HRESULT PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor);
+    // The printer's imageable area of media, asked once per paper and orientation in the job; the
+    // page ticket keeps the page's own paper. False when the printer cannot tell.
+    bool QueryImageableArea(const PageMediaSizeRecord& media, ImageableSizeRecord* area);
 
     // LayoutEngine_plan.cpp
     HRESULT Plan();
@@ -95,6 +99,8 @@ private:
     std::int32_t secondBin = 1;
     std::int32_t resolvedBin = 0;
     bool firstBinKnown = false;
+    // Poster printing is not applied yet: told once in a job.
+    bool posterWarned = false;
 
     SheetRecord page;
     SheetRecord sheetAfter;
@@ -117,8 +123,8 @@ private:
     ComPtr<IPartPrintTicket> sharedComposedTicket;
     SheetRecord sharedSheet;
     std::int32_t sharedBin = -1;
-    // The printer's imageable area of each paper met in the job: asked once per paper, not per page.
-    std::vector<std::pair<PageMediaSizeRecord, ImageableSizeRecord>> imageableAreas;
+    // The printer's imageable area of each paper met in the job, none where it could not tell.
+    std::vector<std::pair<PageMediaSizeRecord, std::optional<ImageableSizeRecord>>> imageableAreas;
     // Names of the new pages: unique in the job and the same on every run.
     CNewPartNames partNames;
     // The markup namespace of the job's pages, read from the first page that needs it.

@@ -6,7 +6,10 @@
 
 HRESULT LayoutEngine::Plan()
 {
-    PlanningVisitor visitor(page, divideChanged);
+    const ImageableAreaQuery query = [this](const PageMediaSizeRecord& media, ImageableSizeRecord* area) {
+        return QueryImageableArea(media, area);
+    };
+    PlanningVisitor visitor(page, divideChanged, query);
     HRESULT hr = VisitProcessors(visitor, true);
     if (FAILED(hr))
         return hr;

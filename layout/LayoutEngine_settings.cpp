@@ -6,15 +6,27 @@
 #include "framework/JobInfoRecord.h"
 #include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
+#include "geometry/NUpGrid.h"
+#include "geometry/NUpOrientation.h"
 #include "layout/LayoutEngine.h"
 #include "layout/SettingsVisitor.h"
 #include "layout/settings/InputBinSettings.h"
 #include "layout/settings/ReconcileDuplexAndBooklet.h"
 #include "platform/com/XDException.h"
+#include "platform/messages/FilterMessages.h"
 
 namespace {
 
 HRESULT Found(HRESULT hr) { return hr == ResultNotFound ? S_OK : hr; }
+
+// The paper as its own imageable area, in its orientation.
+ImageableSizeRecord WholePaper(const PageMediaSizeRecord& media)
+{
+    const bool portrait = PortraitClass(media.orientation);
+    const std::int32_t width = portrait ? media.width : media.height;
+    const std::int32_t height = portrait ? media.height : media.width;
+    return {width, height, 0, 0, width, height};
+}
 
 // Sets the written ticket part as the part's own ticket (the sequence's or the document's).
 HRESULT SetPartTicket(IUnknown* part, TicketScope scope, IPartPrintTicket* ticket)
@@ -78,8 +90,12 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
     if (FAILED(hr))
         return hr;
     const ReconcileResult changes = ReconcileDuplexAndBooklet(&visitor.duplex, &visitor.binding);
+    const bool nupAsked = visitor.nup.pagesPerSheet > 1;
     // 1 composes one page per sheet because of two-sided printing; 0 composes nothing.
-    if (visitor.nup.pagesPerSheet < 2)
+    // A sheet never takes more pages than its grid has cells: the largest grid caps the count.
+    if (nupAsked)
+        visitor.nup.pagesPerSheet = std::min(visitor.nup.pagesPerSheet, NUpGridPresetFor(visitor.nup.pagesPerSheet).pagesPerSheet);
+    else
         visitor.nup.pagesPerSheet = visitor.duplex.On() ? 1 : 0;
     bool written = false;
     if (changes.duplexChanged) {
@@ -91,7 +107,7 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
         written = written || SUCCEEDED(hr);
     }
     // The filters after this one see one page per sheet.
-    if (SUCCEEDED(hr) && scope == TicketScope::Job && visitor.nup.pagesPerSheet > 1 && visitor.nup.featureState == 0) {
+    if (SUCCEEDED(hr) && scope == TicketScope::Job && nupAsked && visitor.nup.featureState == 0) {
         hr = WriteNUpSettings(ticket, NUpSettings{0, 1, 0, 1, 0});
         written = written || SUCCEEDED(hr);
     }
@@ -115,18 +131,10 @@ HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
         HRESULT hr = ReadPageMediaSize(ticket, &page.media);
         if (FAILED(hr))
             return hr;
-        const auto known = std::find_if(imageableAreas.begin(), imageableAreas.end(),
-                                        [&](const auto& area) { return area.first == page.media; });
-        ComPtr<CXmlDocument> capabilities;
-        if (known != imageableAreas.end()) {
-            page.imageable = known->second;
-        } else if (SUCCEEDED(ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put()))) {
-            const CTicketDocument capabilityDocument("PrintCapabilities", privateNamespace, capabilities.Get());
-            hr = Found(ReadImageableSize(capabilityDocument, &page.imageable));
-            if (FAILED(hr))
-                return hr;
-            imageableAreas.emplace_back(page.media, page.imageable);
-        }
+        // Without the printer's word the whole paper is the imageable area: a page of no size
+        // would show nothing.
+        if (!QueryImageableArea(page.media, &page.imageable))
+            page.imageable = WholePaper(page.media);
         hr = ReadMirrorSettings(ticket, &page.mirror);
         if (SUCCEEDED(hr))
             hr = ReadInputBinSettings(ticket, &bins);
@@ -156,6 +164,39 @@ HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
     return S_OK;
 }
 
+bool LayoutEngine::QueryImageableArea(const PageMediaSizeRecord& media, ImageableSizeRecord* area)
+{
+    const auto known = std::find_if(imageableAreas.begin(), imageableAreas.end(),
+                                    [&](const auto& entry) { return entry.first == media; });
+    if (known != imageableAreas.end()) {
+        if (known->second)
+            *area = *known->second;
+        return known->second.has_value();
+    }
+    if (!currentTicket)
+        return false;
+    // The printer tells the imageable area of the paper the ticket asks for: the page ticket asks
+    // for this paper while the capabilities are made, then for the page's own again.
+    CTicketDocument ticket("PrintTicket", privateNamespace, currentTicket.Get());
+    const bool otherPaper = !(media == page.media);
+    HRESULT hr = otherPaper ? WritePageMediaSize(ticket, media) : S_OK;
+    ComPtr<CXmlDocument> capabilities;
+    if (SUCCEEDED(hr))
+        hr = ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put());
+    ImageableSizeRecord read;
+    if (SUCCEEDED(hr)) {
+        const CTicketDocument capabilityDocument("PrintCapabilities", privateNamespace, capabilities.Get());
+        hr = ReadImageableSize(capabilityDocument, &read);
+    }
+    if (otherPaper && FAILED(WritePageMediaSize(ticket, page.media)))
+        return false;
+    const bool found = hr == S_OK;
+    imageableAreas.emplace_back(media, found ? std::optional(read) : std::nullopt);
+    if (found)
+        *area = read;
+    return found;
+}
+
 HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor)
 {
     const bool inherited = !ticketStore.PageTicketFromPart();
@@ -167,6 +208,14 @@ HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visito
             return hr;
         inheritedPoster = visitor.poster;
         inheritedReadsKnown = inherited;
+    }
+    // Without tiles, every tile would show the whole page: the page stays on one sheet, and the
+    // user is told once.
+    if (visitor.poster.sheetsPerPage != 0) {
+        if (!posterWarned)
+            ReportFilterWarning("layoutfilter", "poster printing is not applied: every page is printed on one sheet");
+        posterWarned = true;
+        visitor.poster.sheetsPerPage = 0;
     }
     // No tray separation with posters.
     if (separationCount > 0 && visitor.poster.sheetsPerPage > 0)

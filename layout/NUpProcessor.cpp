@@ -1,36 +1,101 @@
 #include "layout/NUpProcessor.h"
 
+#include "geometry/NUpGrid.h"
+#include "geometry/NUpOrientation.h"
+#include "geometry/NUpPlacement.h"
+
 namespace {
 
-bool PortraitClass(std::uint32_t orientation) { return orientation == 1 || orientation == 3; }
+// 80 µm lines, dashes of 1690 µm.
+constexpr float kBorderThickness = 0.3023660f;
+constexpr float kBorderDash = 6.387482f;
+
+NUpArea AreaOf(const ImageableSizeRecord& area)
+{
+    return {MicronsToMarkup(area.imageableWidth), MicronsToMarkup(area.imageableHeight),
+            MicronsToMarkup(area.originWidth),    MicronsToMarkup(area.originHeight),
+            MicronsToMarkup(area.extentWidth),    MicronsToMarkup(area.extentHeight)};
+}
+
+ImageableSizeRecord Transposed(const ImageableSizeRecord& area)
+{
+    return {area.imageableHeight, area.imageableWidth, area.originHeight,
+            area.originWidth,     area.extentHeight,   area.extentWidth};
+}
 
 }  // namespace
 
-void NUpProcessor::ComputeGeometry(const SheetRecord& page)
+void NUpProcessor::ComputeGeometry(const SheetRecord& page, const ImageableAreaQuery& query)
 {
+    const PageMediaSizeRecord& media = page.media;
+    const bool portraitPage = PortraitClass(media.orientation);
+    const float across = MicronsToMarkup(portraitPage ? media.width : media.height);
+    const float down = MicronsToMarkup(portraitPage ? media.height : media.width);
+    NUpPageExtents extents{across, down, down, across};
+    // The printable extent of the page's paper both ways round, from the printer where it can tell.
+    PageMediaSizeRecord turned = media;
+    ImageableSizeRecord area;
+    turned.orientation = 1;
+    if (query(turned, &area)) {
+        extents.portraitWidth = MicronsToMarkup(area.extentWidth);
+        extents.portraitHeight = MicronsToMarkup(area.extentHeight);
+    }
+    turned.orientation = 0;
+    if (query(turned, &area)) {
+        extents.landscapeWidth = MicronsToMarkup(area.extentWidth);
+        extents.landscapeHeight = MicronsToMarkup(area.extentHeight);
+    }
+
     sheet = page;
+    const NUpGrid grid = ChooseNUpGrid(settings.pagesPerSheet, Booklet(), portraitPage);
+    flippedGrid = grid.flipsSheet;
+    if (grid.flipsSheet) {
+        sheet.media.orientation = FlippedOrientation(media.orientation);
+        if (!query(sheet.media, &sheet.imageable))
+            sheet.imageable = Transposed(page.imageable);
+    }
+    cellMap = NUpCellMap(grid.columns, grid.rows, Booklet() ? booklet.direction : settings.direction);
+    const bool lines = settings.borderLine != 0 && !Booklet();
+    geometry = ComputeNUpSheetGeometry(grid, AreaOf(sheet.imageable), PortraitClass(sheet.media.orientation), extents, lines);
+    border = SheetBorder();
+    if (lines) {
+        border.thickness = kBorderThickness;
+        border.dash = kBorderDash;
+        border.horizontal = geometry.horizontal;
+        border.vertical = geometry.vertical;
+        border.kind = settings.borderLine;
+    }
     recomputeCell = true;
 }
 
-Gdiplus::Matrix NUpProcessor::PagePlacement(float pageWidth, float pageHeight, std::uint32_t pageOrientation) const
+void NUpProcessor::DecideOrientation(const SheetRecord& page)
 {
-    Gdiplus::Matrix placement;
-    const bool sheetPortrait = PortraitClass(sheet.media.orientation);
-    const bool pagePortrait = PortraitClass(pageOrientation);
-    if (sheetPortrait && !pagePortrait)
-        placement.Rotate(landscapeRotation90 ? 90.0f : -90.0f, Gdiplus::MatrixOrderAppend);
-    else if (!sheetPortrait && pagePortrait)
-        placement.Rotate(landscapeRotation90 ? -90.0f : 90.0f, Gdiplus::MatrixOrderAppend);
-    Gdiplus::PointF centre{pageWidth / 2, pageHeight / 2};
-    placement.TransformPoints(&centre);
-    placement.Translate(MicronsToMarkup(sheet.imageable.imageableWidth) / 2 - centre.X,
-                        MicronsToMarkup(sheet.imageable.imageableHeight) / 2 - centre.Y, Gdiplus::MatrixOrderAppend);
-    return placement;
+    const std::uint32_t sheetOrientation = sheet.media.orientation;
+    const std::uint32_t pageOrientation = page.media.orientation;
+    rotate = NUpRotates(flippedGrid, sheetOrientation, pageOrientation);
+    pagePortrait = PortraitClass(pageOrientation);
+    reverseMismatch = ReverseMismatch(sheetOrientation, pageOrientation);
+    pageWidth = MicronsToMarkup(page.imageable.imageableWidth);
+    pageHeight = MicronsToMarkup(page.imageable.imageableHeight);
 }
 
-void NUpProcessor::Advance()
+Gdiplus::Matrix NUpProcessor::PlaceNextPage()
 {
+    Gdiplus::Matrix placement;
+    if (settings.pagesPerSheet == 1) {
+        placement = OnePagePerSheetMatrix(PortraitClass(sheet.media.orientation), pagePortrait, landscapeRotation90,
+                                          pageWidth, pageHeight, MicronsToMarkup(sheet.imageable.imageableWidth),
+                                          MicronsToMarkup(sheet.imageable.imageableHeight));
+    } else {
+        if (recomputeCell) {
+            const float angle = NUpCellAngle(rotate, pagePortrait, reverseMismatch, landscapeRotation90);
+            cellMatrix = NUpCellMatrix(geometry, cellMap.At(cellIndex), angle, pageWidth, pageHeight);
+            recomputeCell = false;
+        }
+        placement = cellMatrix;
+    }
     recomputeCell = true;
     if (++cellIndex >= settings.pagesPerSheet)
         cellIndex = 0;
+    return placement;
 }

@@ -18,9 +18,10 @@ HRESULT PlanningVisitor::VisitNUp(NUpProcessor& processor)
     }
     // One geometry serves every later sheet, until a new section or a poster.
     if (processor.cellIndex == 0 && processor.recomputeGeometry) {
-        processor.ComputeGeometry(page);
+        processor.ComputeGeometry(page, query);
         processor.recomputeGeometry = false;
     }
+    processor.DecideOrientation(page);
     sheetAfter = processor.sheet;
     return S_OK;
 }

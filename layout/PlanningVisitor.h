@@ -9,8 +9,9 @@
 
 class PlanningVisitor final : public LayoutVisitor {
 public:
-    PlanningVisitor(const SheetRecord& pageRecord, bool divide)
-        : page(pageRecord), sheetAfter(pageRecord), sheetBefore(pageRecord), divideChanged(divide) {}
+    // query gives the printer's imageable areas for the sheet geometry; it must outlive the visitor.
+    PlanningVisitor(const SheetRecord& pageRecord, bool divide, const ImageableAreaQuery& areaQuery)
+        : page(pageRecord), sheetAfter(pageRecord), sheetBefore(pageRecord), divideChanged(divide), query(areaQuery) {}
 
     HRESULT VisitPoster(PosterProcessor& processor) override;
     HRESULT VisitNUp(NUpProcessor& processor) override;
@@ -20,6 +21,7 @@ public:
     SheetRecord sheetAfter;
     SheetRecord sheetBefore;
     bool divideChanged;
+    const ImageableAreaQuery& query;
     std::int32_t pagesPerSheet = 0;
     std::int32_t cellIndex = 0;
     bool duplexOn = false;

@@ -26,9 +26,10 @@ HRESULT TransformVisitor::VisitNUp(NUpProcessor& processor)
         processor.cellIndex = 0;
         return S_OK;
     }
-    nup = processor.PagePlacement(MicronsToMarkup(page.imageable.imageableWidth),
-                                  MicronsToMarkup(page.imageable.imageableHeight), page.media.orientation);
-    processor.Advance();
+    // The sheet's border goes with the entry that starts the sheet.
+    if (processor.cellIndex == 0 && processor.settings.borderLine != 0)
+        border = processor.border;
+    nup = processor.PlaceNextPage();
     return S_OK;
 }
 

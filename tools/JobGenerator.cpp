@@ -55,6 +55,18 @@ ComPtr<Interface> MakePart(IXpsDocumentConsumer* consumer, const std::string& ur
     return part;
 }
 
+// The ticket of a landscape page.
+const std::string& LandscapeTicket()
+{
+    static const std::string ticket =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+        "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" version=\"1\">\n"
+        "<psf:Feature name=\"psk:PageOrientation\"><psf:Option name=\"psk:Landscape\"/></psf:Feature>\n"
+        "</psf:PrintTicket>\n";
+    return ticket;
+}
+
 ComPtr<IPartPrintTicket> MakeTicket(IXpsDocumentConsumer* consumer, const std::string& uri, const std::string& xml)
 {
     return xml.empty() ? nullptr : MakePart<IPartPrintTicket>(consumer, uri, xml);
@@ -106,13 +118,26 @@ private:
         }
     }
 
+    bool Landscape(int number) const { return settings_.landscapeEvery > 0 && number % settings_.landscapeEvery == 0; }
+
     std::string PageMarkup(int number, int total) const
     {
-        const double w = settings_.pageWidth;
-        const double h = settings_.pageHeight;
+        const bool turned = Landscape(number);
+        const double w = turned ? settings_.pageHeight : settings_.pageWidth;
+        const double h = turned ? settings_.pageWidth : settings_.pageHeight;
         std::string xml = "<FixedPage xmlns=\"";
         xml += settings_.openXps ? "http://schemas.openxps.org/oxps/v1.0" : "http://schemas.microsoft.com/xps/2005/06";
         xml += "\" Width=\"" + Num(w) + "\" Height=\"" + Num(h) + "\" xml:lang=\"en-US\">\n";
+        if (settings_.flatColours) {
+            const FlatColour colour = FlatPageColour(number);
+            char fill[16];
+            std::snprintf(fill, sizeof fill, "#FF%02X%02X%02X", colour.red, colour.green, colour.blue);
+            xml += std::string("<Path Fill=\"") + fill + "\" Data=\"M 0,0 L " + Num(w) + ",0 " + Num(w) + "," + Num(h) + " 0," +
+                   Num(h) + " Z\"/>\n";
+            xml += "<Path Fill=\"#FF000000\" Data=\"M " + Num(w * 0.05) + "," + Num(h * 0.05) + " L " + Num(w * 0.4) + "," +
+                   Num(h * 0.05) + " " + Num(w * 0.4) + "," + Num(h * 0.4) + " " + Num(w * 0.05) + "," + Num(h * 0.4) + " Z\"/>\n";
+            return xml + "</FixedPage>\n";
+        }
         if (settings_.paths) {
             xml += "<Path Stroke=\"#FF3050A0\" StrokeThickness=\"2\" Data=\"M 48,48 L " + Num(w - 48) + ",48 " + Num(w - 48) + "," +
                    Num(h - 48) + " 48," + Num(h - 48) + " Z\"/>\n";
@@ -151,9 +176,10 @@ private:
         ThrowIfFailed(page->SetPagePart(font_.Get()));
         if (image_)
             ThrowIfFailed(page->SetPagePart(image_.Get()));
-        if (!settings_.pageTicket.empty()) {
+        const std::string& ticket = Landscape(number) ? LandscapeTicket() : settings_.pageTicket;
+        if (!ticket.empty()) {
             const std::string ticketName = folder + "/Pages/" + std::to_string(inDocument) + "_PT.xml";
-            ThrowIfFailed(page->SetPrintTicket(MakeTicket(consumer_, ticketName, settings_.pageTicket).Get()));
+            ThrowIfFailed(page->SetPrintTicket(MakeTicket(consumer_, ticketName, ticket).Get()));
         }
         ThrowIfFailed(consumer_->SendFixedPage(page.Get()));
     }
@@ -166,6 +192,14 @@ private:
 };
 
 } // namespace
+
+FlatColour FlatPageColour(int page)
+{
+    static constexpr FlatColour kColours[] = {{230, 25, 75},  {60, 180, 75},  {0, 130, 200},  {245, 130, 48},
+                                              {145, 30, 180}, {70, 240, 240}, {240, 50, 230}, {210, 245, 60},
+                                              {0, 128, 128},  {170, 110, 40}, {128, 0, 0},    {255, 225, 25}};
+    return kColours[static_cast<unsigned>(page - 1) % std::size(kColours)];
+}
 
 std::string DefaultTicket(TicketLevel level)
 {

@@ -14,6 +14,13 @@ struct JobGenSettings {
     bool image = true;
     bool obfuscateFont = false;  // embed the font as an obfuscated (ODTTF) part
     bool openXps = false;        // the OpenXPS namespace instead of XPS 1.0
+    // Instead of text, every page one flat colour (FlatPageColour) with a black mark in its
+    // top-left corner, 5 % to 40 % of the page across and down: where a page went and which way
+    // up is plain on a render.
+    bool flatColours = false;
+    // Every landscapeEvery-th page (0: none) is landscape: its size turned and a page ticket
+    // asking for Landscape orientation.
+    int landscapeEvery = 0;
     double pageWidth = 816;      // 1/96 inch: US Letter
     double pageHeight = 1056;
     // Print tickets at each level; empty for none. DefaultTicket gives a small valid one.
@@ -27,6 +34,13 @@ struct JobGenSettings {
 enum class TicketLevel { Job, Document, Page };
 // A small print ticket of the level, in the public Print Schema keywords.
 std::string DefaultTicket(TicketLevel level);
+
+// The colour of the flat page numbered page (from 1): twelve colours far apart, then again.
+// red, green and blue from 0 to 255.
+struct FlatColour {
+    int red, green, blue;
+};
+FlatColour FlatPageColour(int page);
 
 // Sends the whole job to consumer, ending with CloseSender. *error (optional) says what failed.
 HRESULT SendGeneratedJob(IXpsDocumentConsumer* consumer, const JobGenSettings& settings, std::string* error);

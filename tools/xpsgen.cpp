@@ -20,6 +20,8 @@ void Usage(std::FILE* out)
                "  --tickets LIST     print tickets at these levels: any of job,document,page (none)\n"
                "  --no-image         no image on the pages\n"
                "  --no-paths         no vector paths on the pages\n"
+               "  --flat-colours     instead of text, each page one flat colour with a black mark in its top-left corner\n"
+               "  --landscape-every N  every N-th page landscape, with a page ticket saying so\n"
                "  --obfuscate-font   embed the font obfuscated (ODTTF)\n"
                "  --openxps          OpenXPS namespace instead of XPS 1.0\n"
                "  --size WxH         page size in 1/96 inch (816x1056)\n"
@@ -75,6 +77,10 @@ int main(int argc, char** argv)
             ++i;
         } else if (arg == "--no-image") {
             settings.image = false;
+        } else if (arg == "--flat-colours") {
+            settings.flatColours = true;
+        } else if (arg == "--landscape-every" && value) {
+            ok = Count(value, &settings.landscapeEvery), ++i;
         } else if (arg == "--no-paths") {
             settings.paths = false;
         } else if (arg == "--obfuscate-font") {

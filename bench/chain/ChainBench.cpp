@@ -7,7 +7,8 @@
 //   - the chain takes at most twice the floor's time.
 // The 2000-page job also goes through the chain printed two-sided (a job ticket given with
 // --job-ticket), so that the layout filter composes every page on a sheet side of its own; its
-// figures are shown beside the pass-through run's, without a target of their own.
+// figures are shown beside the pass-through run's, without a target of their own; so are those of
+// the same job printed 4-up through all five filters into device data.
 // Exit status 0 when both hold.
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,16 @@ extern char** environ;
 namespace {
 
 constexpr int kRepeats = 3;
+
+// A job ticket at path holding the features given.
+void WriteJobTicket(const std::string& path, const std::string& features)
+{
+    std::ofstream(path) << "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+                           "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                           "version=\"1\">"
+                        << features << "</psf:PrintTicket>";
+}
 
 struct Measure {
     double seconds = 0;
@@ -111,14 +122,23 @@ int main(int argc, char** argv)
 
     // Two-sided printing of the large job: every page composed by the layout filter.
     const std::string ticket = work + "/two-sided.xml";
-    std::ofstream(ticket) << "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
-                             "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" version=\"1\">"
-                             "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedLongEdge\"/>"
-                             "</psf:Feature></psf:PrintTicket>";
+    WriteJobTicket(ticket, "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedLongEdge\"/>"
+                           "</psf:Feature>");
     Measure twoSided;
     if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-two-sided.xps", "--stop-after",
                "finishfilter", "--job-ticket", ticket, "--quiet"},
               &twoSided))
+        return 2;
+    // 4-up through all five filters, into the device data: four pages placed in the cells of each sheet.
+    const std::string fourUpTicket = work + "/four-up.xml";
+    WriteJobTicket(fourUpTicket,
+                   "<psf:Feature name=\"psk:JobNUpAllDocumentsContiguously\"><psf:Option><psf:ScoredProperty name=\"psk:PagesPerSheet\">"
+                   "<psf:Value xsi:type=\"xsd:integer\">4</psf:Value></psf:ScoredProperty></psf:Option>"
+                   "<psf:Feature name=\"psk:PresentationDirection\"><psf:Option name=\"psk:RightBottom\"/></psf:Feature></psf:Feature>");
+    Measure fourUp;
+    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-4up.prn", "--job-ticket",
+               fourUpTicket, "--quiet"},
+              &fourUp))
         return 2;
 
     // The large job fitted onto A5 with a job ticket: the preparation filter rewrites every page.
@@ -144,6 +164,9 @@ int main(int argc, char** argv)
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (fitted onto A5, every page rewritten; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / fitted.seconds, fitted.peakKiB / 1024.0, "", "",
                 fitted.seconds / jobs[1].floor.seconds);
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-up, all five filters into device data; ratio to the floor)\n",
+                "2000 pages", jobs[1].pages / fourUp.seconds, fourUp.peakKiB / 1024.0, "", "",
+                fourUp.seconds / jobs[1].floor.seconds);
     const double growth = static_cast<double>(jobs[1].chain.peakKiB) / static_cast<double>(jobs[0].chain.peakKiB);
     const bool memoryHolds = growth <= 1.5;
     std::printf("peak memory, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", growth, memoryHolds ? "holds" : "MISSED");

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "framework/JobInfoRecord.h"
+#include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
 #include "layout/LayoutFilter.h"
 #include "layout/settings/BindingSettings.h"
 #include "layout/settings/DuplexSettings.h"
 #include "layout/settings/InputBinSettings.h"
 #include "layout/settings/NUpSettings.h"
+#include "platform/messages/FilterMessages.h"
 #include "platform/printticket/PrintSchemaNames.h"
 #include "tests/support/TestPipeline.h"
 
@@ -240,19 +242,6 @@ TEST(LayoutEngine, ADivideConditionChangePlansAFlushAndTheBackSideBlank)
     }
 }
 
-TEST(LayoutEngine, APosterPageOfATwoSidedJobStartsOnAFrontSide)
-{
-    // The first page took a front side; the poster's tiles each take a sheet, their backs blank
-    // but not printed.
-    const std::string poster = "<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"xc:Poster2x2\">"
-                               "<psf:ScoredProperty name=\"psk:SheetsPerPage\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
-                               "</psf:ScoredProperty></psf:Option></psf:Feature>";
-    const JobRun run = RunJob({Duplex(), {"", poster}, 1});
-    ASSERT_EQ(run.result, S_OK);
-    EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/LO_NUpPage_0.xml", "/LO_Empty_1.xml", "/LO_NUpPage_2.xml", "/LO_NUpPage_3.xml",
-                                                       "/LO_NUpPage_4.xml", "/LO_NUpPage_5.xml"}));
-}
-
 TEST(LayoutEngine, TraySeparationGivesTheFirstPartsTheFirstPagesBin)
 {
     struct Row {
@@ -311,6 +300,82 @@ TEST(LayoutEngine, JobLevelNUpSendsOnlyTheFirstDocumentAndLeavesOnePagePerSheetI
     EXPECT_EQ(run.sentDocuments, (std::vector<std::string>{"/Documents/1/FixedDocument.fdoc"}));
     EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"}));
     EXPECT_EQ(ReadTicket<NUpSettings>(TicketText(run.sequence.Get()), ReadNUpSettings).pagesPerSheet, 1);
+}
+
+TEST(LayoutEngine, APosterIsNotAppliedYetAndIsToldOnce)
+{
+    const std::string poster = "<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"xc:Poster2x2\">"
+                               "<psf:ScoredProperty name=\"psk:SheetsPerPage\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
+                               "</psf:ScoredProperty></psf:Option></psf:Feature>";
+    struct Row {
+        JobSpec spec;
+        std::vector<std::string> sent;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {{Duplex(), {poster, poster}, 1}, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"},
+         "poster printing is not applied: every page is printed on one sheet"},
+    };
+    for (const Row& row : rows) {
+        std::vector<FilterMessage> messages;
+        SetFilterMessageSink([&](const FilterMessage& message) { messages.push_back(message); });
+        const JobRun run = RunJob(row.spec);
+        SetFilterMessageSink({});
+        ASSERT_EQ(run.result, S_OK);
+        EXPECT_EQ(run.sentPages, row.sent);
+        ASSERT_EQ(messages.size(), 1u) << row.warning;
+        EXPECT_EQ(messages[0].kind, FilterMessageKind::kWarning);
+        EXPECT_EQ(messages[0].filter, "layoutfilter");
+        EXPECT_EQ(messages[0].text, row.warning);
+    }
+}
+
+// NUp(pages) with the presentation direction and border line given.
+std::string NUpWith(int pages, const char* direction, const char* border)
+{
+    std::string feature = NUp(pages);
+    feature.replace(feature.find("psk:RightBottom"), 15, std::string("psk:") + direction);
+    return feature.substr(0, feature.size() - std::string("</psf:Feature>").size()) + "<psf:Feature name=\"xc:BorderLine\"><psf:Option name=\"xc:" + border +
+           "\"/></psf:Feature></psf:Feature>";
+}
+
+TEST(LayoutEngine, NUpComposesTheSheetsOfItsGridOnTheTurnedPaperWithTheirBorders)
+{
+    struct Row {
+        const char* name;
+        std::string jobTicket;
+        std::size_t pages;
+        std::size_t sheets;
+        const char* header;   // the start of each composed page
+        const char* border;   // in its markup, or empty: no Path
+        int orientation;      // of the sheet in the composed page's ticket
+    };
+    const Row rows[] = {
+        {"2-up", NUpWith(2, "RightBottom", "None"), 3, 2, "<FixedPage Width=\"1122.53\" Height=\"793.71\"", "", 0},
+        {"6-up", NUpWith(6, "RightBottom", "SolidLine"), 7, 2, "<FixedPage Width=\"1122.53\" Height=\"793.71\"",
+         "<Path Stroke=\"#000000\" StrokeThickness=\"0.30\" Data=\"M ", 0},
+        {"9-up", NUpWith(9, "BottomLeft", "BreakLine"), 9, 1, "<FixedPage Width=\"793.71\" Height=\"1122.53\"",
+         "<Path Stroke=\"#000000\" StrokeDashArray=\"6.39 6.39\" StrokeThickness=\"0.30\" Data=\"M ", 1},
+        {"8-up", NUpWith(8, "BottomRight", "None"), 9, 2, "<FixedPage Width=\"1122.53\" Height=\"793.71\"", "", 0},
+    };
+    for (const Row& row : rows) {
+        const JobRun run = RunJob({row.jobTicket, std::vector<std::string>(row.pages), 1});
+        ASSERT_EQ(run.result, S_OK) << row.name;
+        ASSERT_EQ(run.pages.size(), row.sheets) << row.name;
+        for (const auto& page : run.pages) {
+            ComPtr<IPartBase> base;
+            ASSERT_EQ(page->QueryInterface(IPartBase::kIid, base.PutVoid()), S_OK);
+            const std::string markup = ContentOf(base.Get());
+            EXPECT_NE(markup.find(row.header), std::string::npos) << row.name << ": " << markup.substr(0, 200);
+            EXPECT_EQ(markup.find("<Path Stroke=\"#000000\"") != std::string::npos, *row.border != 0) << row.name;
+            if (*row.border) {
+                EXPECT_NE(markup.find(row.border), std::string::npos) << row.name;
+            }
+            EXPECT_EQ(ReadTicket<PageMediaSizeRecord>(TicketText(page.Get()), ReadPageMediaSize).orientation,
+                      static_cast<std::uint32_t>(row.orientation))
+                << row.name;
+        }
+    }
 }
 
 TEST(LayoutEngine, APageThatCannotBeReadEndsTheJob)
