@@ -44,6 +44,9 @@ public:
     std::size_t Size() const { return entries_.size(); }
     const std::string& NameOf(std::size_t filter) const { return entries_[filter].name; }
     InputProgress InputOf(std::size_t filter) const { return inputs_[filter]->Progress(); }
+    // The pages that reach the output: those the package writer took, or those the last filter
+    // (the RIP) read to make the device data. A layout filter makes fewer sheets than pages.
+    std::uint64_t PagesWritten() const { return trackedWriter_ ? trackedWriter_->Pages() : InputOf(Size() - 1).pages; }
     ComPtr<IUnknown> LastPartOf(std::size_t filter) const { return inputs_[filter]->LastPart(); }
     // Whether a filter before the last has closed its link to the next; true for the last.
     bool LinkClosed(std::size_t filter) const { return filter >= links_.size() || links_[filter]->Closed(); }

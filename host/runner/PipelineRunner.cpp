@@ -195,7 +195,7 @@ JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<v
     for (;;) {
         events = monitor->WaitForChange(events.changes, kProgressInterval);
         if (progress)
-            progress(chain->InputOf(chain->Size() - 1).pages);
+            progress(chain->PagesWritten());
         if (!stoppedAt) {
             if (events.interruptSignal)
                 SpoolerSetJobStatus(request.jobId, JOB_STATUS_DELETING);
@@ -247,6 +247,6 @@ JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<v
 
     JobOutcome outcome;
     outcome.status = JobStatus::kDone;
-    outcome.pages = chain->InputOf(chain->Size() - 1).pages;
+    outcome.pages = chain->PagesWritten();
     return outcome;
 }

@@ -88,6 +88,8 @@ std::vector<std::string> PrintNUp(CScratchDirectory& scratch, const std::string&
     std::vector<std::string> sheets;
     for (int n = 1; std::filesystem::exists(scratch.Path() + "/" + prefix + "-" + std::to_string(n) + ".pnm"); ++n)
         sheets.push_back(scratch.Path() + "/" + prefix + "-" + std::to_string(n) + ".pnm");
+    // The closing line counts the sheets written, not the pages read.
+    EXPECT_NE(run.err.find(": " + std::to_string(sheets.size()) + " pages written to "), std::string::npos) << run.err;
     return sheets;
 }
 
