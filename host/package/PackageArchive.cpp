@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/com/XDException.h"
+#include "host/package/MemoryReadStream.h"
 #include "host/package/PackageReadStream.h"
 #include "host/package/PartName.h"
 #include "host/package/RepeatedZipEntry.h"
@@ -154,6 +155,38 @@ HRESULT CPackageArchive::OpenStream(const PackageEntry& entry, const std::option
         return E_POINTER;
     return GuardResult([&] {
         *stream = new CPackageReadStream(shared_from_this(), entry, key);
+        return S_OK;
+    });
+}
+
+HRESULT CPackageArchive::OpenSharedStream(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key,
+                                          IPrintReadStream** stream)
+{
+    if (!stream)
+        return E_POINTER;
+    if (!sharedParts_.Takes(entry.size))
+        return OpenStream(entry, key, stream);
+    return GuardResult([&] {
+        const std::string cacheKey = key ? entry.name + "\n(restored)" : entry.name;
+        std::shared_ptr<const std::string> bytes = sharedParts_.Find(cacheKey);
+        if (!bytes) {
+            ComPtr<IPrintReadStream> reader;
+            ThrowIfFailed(OpenStream(entry, key, reader.Put()));
+            std::string whole(static_cast<std::size_t>(entry.size), '\0');
+            std::size_t done = 0;
+            BOOL end = 0;
+            while (done < whole.size() && !end) {
+                ULONG read = 0;
+                if (FAILED(reader->ReadBytes(whole.data() + done, static_cast<ULONG>(whole.size() - done), &read, &end)) || read == 0)
+                    return OpenStream(entry, key, stream);
+                done += read;
+            }
+            if (done != whole.size())
+                return OpenStream(entry, key, stream);
+            bytes = std::make_shared<const std::string>(std::move(whole));
+            sharedParts_.Keep(cacheKey, bytes);
+        }
+        *stream = new CMemoryReadStream(std::move(bytes));
         return S_OK;
     });
 }

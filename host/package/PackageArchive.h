@@ -14,6 +14,7 @@
 
 #include "host/package/ContentTypes.h"
 #include "host/package/FontObfuscation.h"
+#include "host/package/InflatedPartCache.h"
 #include "host/package/PackageError.h"
 #include "platform/pipeline/PrintStreams.h"
 
@@ -34,6 +35,9 @@ struct PackageEntry {
 inline constexpr std::uint64_t kMaxPartSize = 512ull << 20;
 inline constexpr std::uint64_t kMaxJobSize = 8ull << 30;
 
+// The inflated resources kept for the pages that share them; a few fonts and images of a job.
+inline constexpr std::uint64_t kSharedPartBudget = 16ull << 20;
+
 class CPackageArchive : public std::enable_shared_from_this<CPackageArchive> {
 public:
     // Opens the ZIP, checks every entry (name inside the package, sizes, pieces) and reads the
@@ -48,6 +52,10 @@ public:
     std::string ContentType(std::string_view partName) const { return contentTypes_.Find(partName); }
     // A reader of the part's inflated bytes; key restores an obfuscated font on the way.
     HRESULT OpenStream(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key, IPrintReadStream** stream);
+    // The same, for a resource that many pages share: its bytes are inflated once and kept while
+    // they fit the resource budget. A part that cannot be read whole gets a plain reader, which
+    // reports the damage when it comes to it.
+    HRESULT OpenSharedStream(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key, IPrintReadStream** stream);
 
     CPackageDiagnostics& Diagnostics() { return diagnostics_; }
     const std::string& Path() const { return path_; }
@@ -67,4 +75,5 @@ private:
     std::map<std::string, PackageEntry> entries_;  // by part name key
     ContentTypeMap contentTypes_;
     CPackageDiagnostics diagnostics_;
+    CInflatedPartCache sharedParts_{kSharedPartBudget};
 };

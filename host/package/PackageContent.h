@@ -8,12 +8,18 @@
 
 class CPackageContent final : public CPartContent {
 public:
-    CPackageContent(std::shared_ptr<CPackageArchive> archive, const PackageEntry* entry, std::optional<FontObfuscationKey> key)
-        : archive_(std::move(archive)), entry_(entry), key_(key) {}
-    HRESULT OpenStream(IPrintReadStream** stream) const override { return archive_->OpenStream(*entry_, key_, stream); }
+    // shared: a resource that many pages may name, read through the archive's resource budget.
+    CPackageContent(std::shared_ptr<CPackageArchive> archive, const PackageEntry* entry, std::optional<FontObfuscationKey> key,
+                    bool shared = false)
+        : archive_(std::move(archive)), entry_(entry), key_(key), shared_(shared) {}
+    HRESULT OpenStream(IPrintReadStream** stream) const override
+    {
+        return shared_ ? archive_->OpenSharedStream(*entry_, key_, stream) : archive_->OpenStream(*entry_, key_, stream);
+    }
 
 private:
     std::shared_ptr<CPackageArchive> archive_;
     const PackageEntry* entry_;  // owned by archive_
     std::optional<FontObfuscationKey> key_;
+    bool shared_;
 };

@@ -333,7 +333,7 @@ ComPtr<IUnknown> CPackageProvider::Resource(const std::string& name, ResourceKin
     const PackageEntry* entry = archive_->Find(name);
     const std::string type = archive_->ContentType(name);
     const std::string extension = part_name::Extension(name);
-    auto content = [&](std::optional<FontObfuscationKey> key) { return std::make_shared<CPackageContent>(archive_, entry, key); };
+    auto content = [&](std::optional<FontObfuscationKey> key) { return std::make_shared<CPackageContent>(archive_, entry, key, kind != ResourceKind::Other); };
     switch (kind) {
     case ResourceKind::Font:
         if (type == kTypeObfuscatedFont || (type.empty() && extension == "odttf")) {

@@ -1,6 +1,7 @@
 #pragma once
-// The writer of a chain that ends in device data: the bytes go straight into the output file.
-// A failed write is remembered, because the filter that writes here does not report one.
+// The writer of a chain that ends in device data: the bytes go into the output file through a
+// buffer, since a converter hands its output over a few bytes at a time. A failed write is
+// remembered, because the filter that writes here does not report one.
 #include <mutex>
 #include <string>
 
@@ -13,10 +14,11 @@ public:
     // fd stays owned by the caller and must outlive the stream's use.
     static ComPtr<CDeviceWriteStream> Create(int fd);
 
-    // Writes everything or fails with the system error as an HRESULT (a full disk or quota:
-    // ERROR_DISK_FULL; the file size limit: ERROR_FILE_TOO_LARGE; others E_FAIL); nothing is
-    // accepted after Close.
+    // Takes everything or fails with the system error as an HRESULT (a full disk or quota:
+    // ERROR_DISK_FULL; the file size limit: ERROR_FILE_TOO_LARGE; others E_FAIL), which may be that
+    // of bytes taken earlier and written now; nothing is accepted after Close.
     HRESULT WriteBytes(const void* buffer, ULONG size, ULONG* written) override;
+    // Writes what the buffer holds; a failure shows in Failure.
     void Close() override;
 
     bool Closed() const { return closed_; }
@@ -29,10 +31,13 @@ private:
     explicit CDeviceWriteStream(int fd) : fd_(fd) {}
 
     void Fail(std::string reason);
+    // Writes size bytes to the file; the system error as an HRESULT when it fails.
+    HRESULT WriteThrough(const char* bytes, std::size_t size);
 
     const int fd_;
     bool closed_ = false;
     mutable std::mutex lock_;
     std::string failure_;
-    std::uint64_t bytesWritten_ = 0;
+    std::uint64_t bytesWritten_ = 0;  // taken, buffered or in the file
+    std::string buffer_;
 };
