@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "platform/printticket/DevModeBuilder.h"
@@ -18,8 +19,43 @@
 
 using namespace printschema;
 
+// The result of an operation for the inputs it was last asked with. A filter asks the same
+// question for page after page (the same document ticket merged with the same page ticket, the
+// same ticket turned into a device mode); the answer is given again without parsing, merging
+// and writing again. The inputs are compared whole, so the answer is always the one for them.
+struct RecentAnswer {
+    std::mutex lock;
+    std::string lastQuestion;
+    std::string answer;
+    bool known = false;
+
+    // The answer to question, made by make(&answer, message) unless it was the last question.
+    template <class Make>
+    HRESULT Give(const std::string& question, std::string* given, std::string* message, Make&& make)
+    {
+        {
+            std::lock_guard guard(lock);
+            if (known && lastQuestion == question) {
+                *given = answer;
+                return S_OK;
+            }
+        }
+        const HRESULT hr = make(given, message);
+        if (SUCCEEDED(hr)) {
+            std::lock_guard guard(lock);
+            lastQuestion = question;
+            answer = *given;
+            known = true;
+        }
+        return hr;
+    }
+};
+
 struct PrintTicketProvider {
+    explicit PrintTicketProvider(std::shared_ptr<const PrinterDescription> described) : printer(std::move(described)) {}
     std::shared_ptr<const PrinterDescription> printer;
+    RecentAnswer merge;
+    RecentAnswer devMode;
 };
 
 namespace {
@@ -48,14 +84,21 @@ HRESULT WithMessage(BSTR* errorMessage, Body&& body) noexcept
     return hr;
 }
 
-// Reads a whole PrintTicket from stream; role names it in messages ("the delta ticket").
-HRESULT ReadTicket(IStream* stream, const char* role, PsNode* ticket, std::string* message)
+// Reads the whole text of a ticket from stream; role names it in messages ("the delta ticket").
+HRESULT ReadTicketText(IStream* stream, const char* role, std::string* text, std::string* message)
 {
-    std::string text;
     std::string error;
-    HRESULT hr = ReadStreamText(stream, &text, &error);
-    if (SUCCEEDED(hr))
-        hr = ReadPrintSchemaDocument(text, "PrintTicket", ticket, &error);
+    const HRESULT hr = ReadStreamText(stream, text, &error);
+    if (FAILED(hr))
+        *message = std::string(role) + " is not a valid PrintTicket: " + error;
+    return hr;
+}
+
+// Parses the text of a PrintTicket; role as above.
+HRESULT ParseTicket(const std::string& text, const char* role, PsNode* ticket, std::string* message)
+{
+    std::string error;
+    const HRESULT hr = ReadPrintSchemaDocument(text, "PrintTicket", ticket, &error);
     if (FAILED(hr))
         *message = std::string(role) + " is not a valid PrintTicket: " + error;
     return hr;
@@ -64,16 +107,33 @@ HRESULT ReadTicket(IStream* stream, const char* role, PsNode* ticket, std::strin
 bool ValidScope(EPrintTicketScope scope) { return scope == kPTPageScope || scope == kPTDocumentScope || scope == kPTJobScope; }
 
 // The complete ticket of provider's printer for a ticket that may be partial.
-HRESULT CompleteTicket(const PrintTicketProvider& provider, IStream* stream, EPrintTicketScope scope, PsNode* ticket,
-                       std::string* message)
+HRESULT CompleteTicketText(const PrintTicketProvider& provider, const std::string& text, EPrintTicketScope scope,
+                           PsNode* ticket, std::string* message)
 {
     PsNode given;
-    const HRESULT hr = ReadTicket(stream, "the ticket", &given, message);
+    const HRESULT hr = ParseTicket(text, "the ticket", &given, message);
     if (FAILED(hr))
         return hr;
     const CTicketMerger merger(*provider.printer, scope);
     *ticket = merger.Merge(merger.DefaultTicket(), given);
     return S_OK;
+}
+
+HRESULT CompleteTicket(const PrintTicketProvider& provider, IStream* stream, EPrintTicketScope scope, PsNode* ticket,
+                       std::string* message)
+{
+    std::string text;
+    const HRESULT hr = ReadTicketText(stream, "the ticket", &text, message);
+    return FAILED(hr) ? hr : CompleteTicketText(provider, text, scope, ticket, message);
+}
+
+// The inputs of an operation as one text: the scope and each ticket's text, kept apart.
+std::string Question(EPrintTicketScope scope, std::initializer_list<const std::string*> texts)
+{
+    std::string question = std::to_string(static_cast<int>(scope));
+    for (const std::string* text : texts)
+        question.append("\n").append(std::to_string(text ? text->size() : 0)).append(":").append(text ? *text : "");
+    return question;
 }
 
 // Why a printer's default ticket could not serve the filters (too large a ticket, too many private
@@ -195,19 +255,31 @@ HRESULT PTMergeAndValidatePrintTicket(HPTPROVIDER provider, IStream* base, IStre
             *message = "the base ticket and the result stream are required";
             return E_POINTER;
         }
-        PsNode baseTicket;
-        PsNode deltaTicket = PsNode::Make(PsKind::kRoot, Framework("PrintTicket"));
-        HRESULT hr = ReadTicket(base, "the base ticket", &baseTicket, message);
+        std::string baseText;
+        std::string deltaText;
+        HRESULT hr = ReadTicketText(base, "the base ticket", &baseText, message);
         if (SUCCEEDED(hr) && delta)
-            hr = ReadTicket(delta, "the delta ticket", &deltaTicket, message);
+            hr = ReadTicketText(delta, "the delta ticket", &deltaText, message);
+        std::string merged;
+        if (SUCCEEDED(hr))
+            hr = provider->merge.Give(Question(scope, {&baseText, delta ? &deltaText : nullptr}), &merged, message,
+                                      [&](std::string* made, std::string* why) -> HRESULT {
+                PsNode baseTicket;
+                PsNode deltaTicket = PsNode::Make(PsKind::kRoot, Framework("PrintTicket"));
+                HRESULT parsed = ParseTicket(baseText, "the base ticket", &baseTicket, why);
+                if (SUCCEEDED(parsed) && delta)
+                    parsed = ParseTicket(deltaText, "the delta ticket", &deltaTicket, why);
+                if (FAILED(parsed))
+                    return parsed;
+                *made = WritePrintSchemaDocument(CTicketMerger(*provider->printer, scope).Merge(baseTicket, deltaTicket));
+                if (made->size() > kMaxPrintTicketSize) {
+                    *why = "the merged ticket would be refused: " + TicketTooLarge();
+                    return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+                }
+                return S_OK;
+            });
         if (FAILED(hr))
             return hr;
-        const std::string merged =
-            WritePrintSchemaDocument(CTicketMerger(*provider->printer, scope).Merge(baseTicket, deltaTicket));
-        if (merged.size() > kMaxPrintTicketSize) {
-            *message = "the merged ticket would be refused: " + TicketTooLarge();
-            return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-        }
         hr = WriteStreamText(result, merged);
         if (FAILED(hr))
             *message = "the merged ticket could not be written: " + FormatHresult(hr);
@@ -259,11 +331,21 @@ HRESULT PTConvertPrintTicketToDevMode(HPTPROVIDER provider, IStream* ticket, EDe
             return E_POINTER;
         }
         // The user's and the printer's defaults are the same here: the printer's default ticket.
-        PsNode complete;
-        HRESULT hr = CompleteTicket(*provider, ticket, scope, &complete, message);
-        std::vector<std::uint8_t> bytes;
+        std::string text;
+        HRESULT hr = ReadTicketText(ticket, "the ticket", &text, message);
+        std::string bytes;
         if (SUCCEEDED(hr))
-            hr = BuildDevMode(*provider->printer, complete, &bytes, message);
+            hr = provider->devMode.Give(Question(scope, {&text}), &bytes, message,
+                                        [&](std::string* made, std::string* why) -> HRESULT {
+                PsNode complete;
+                std::vector<std::uint8_t> built;
+                HRESULT done = CompleteTicketText(*provider, text, scope, &complete, why);
+                if (SUCCEEDED(done))
+                    done = BuildDevMode(*provider->printer, complete, &built, why);
+                if (SUCCEEDED(done))
+                    made->assign(built.begin(), built.end());
+                return done;
+            });
         if (FAILED(hr))
             return hr;
         void* buffer = std::malloc(bytes.size());

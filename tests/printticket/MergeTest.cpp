@@ -265,3 +265,35 @@ TEST(Merge, BadArgumentsAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A provider asked the same question page after page answers from what it found last time; a
+// different question in between gets its own answer, never the last one.
+TEST(MergeRepeated, EveryAnswerIsTheOneForItsOwnQuestion)
+{
+    HPTPROVIDER provider = nullptr;
+    ASSERT_EQ(PTOpenProvider(TestPrinterName(), 1, &provider), S_OK);
+    const std::string a5 = Ticket(R"(<psf:Feature name="psk:PageMediaSize"><psf:Option name="psk:ISOA5"/></psf:Feature>)");
+    const std::string a4 = Ticket(R"(<psf:Feature name="psk:PageMediaSize"><psf:Option name="psk:ISOA4"/></psf:Feature>)");
+    const std::string broken = "<psf:PrintTicket";
+    struct Ask {
+        const std::string* delta;
+        const char* paper;  // empty: refused
+    };
+    const Ask asks[] = {{&a5, "psk:ISOA5"}, {&a5, "psk:ISOA5"}, {&a4, "psk:ISOA4"},
+                        {&broken, ""},      {&a5, "psk:ISOA5"}, {&a4, "psk:ISOA4"}};
+    for (const Ask& ask : asks) {
+        const CallResult merged = MergeWith(provider, kLetterBase, *ask.delta);
+        if (*ask.paper) {
+            ASSERT_EQ(merged.hr, S_OK) << merged.message;
+            EXPECT_EQ(PaperOf(merged.text), ask.paper);
+        } else {
+            EXPECT_TRUE(FAILED(merged.hr));
+            EXPECT_NE(merged.message, "");
+        }
+    }
+    EXPECT_EQ(PTCloseProvider(provider), S_OK);
+}
+
+} // namespace

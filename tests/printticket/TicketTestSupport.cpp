@@ -121,11 +121,9 @@ std::string Ticket(const std::string& body, const std::string& extraNamespaces)
            "</psf:PrintTicket>";
 }
 
-CallResult Merge(const char* printer, const std::string& base, const std::string& delta, EPrintTicketScope scope)
+CallResult MergeWith(HPTPROVIDER provider, const std::string& base, const std::string& delta, EPrintTicketScope scope)
 {
     CallResult result;
-    HPTPROVIDER provider = nullptr;
-    EXPECT_EQ(PTOpenProvider(printer, 1, &provider), S_OK);
     ComPtr<IStream> out;
     CreateStreamOnHGlobal(out.Put());
     CBstr message;
@@ -133,6 +131,14 @@ CallResult Merge(const char* printer, const std::string& base, const std::string
                                               message.Put());
     result.text = TextOf(out.Get());
     result.message = message.Utf8();
+    return result;
+}
+
+CallResult Merge(const char* printer, const std::string& base, const std::string& delta, EPrintTicketScope scope)
+{
+    HPTPROVIDER provider = nullptr;
+    EXPECT_EQ(PTOpenProvider(printer, 1, &provider), S_OK);
+    CallResult result = MergeWith(provider, base, delta, scope);
     EXPECT_EQ(PTCloseProvider(provider), S_OK);
     return result;
 }

@@ -27,6 +27,9 @@ struct CallResult {
 
 CallResult Merge(const char* printer, const std::string& base, const std::string& delta,
                  EPrintTicketScope scope = kPTJobScope);
+// The same, asked of a provider that stays open between questions.
+CallResult MergeWith(HPTPROVIDER provider, const std::string& base, const std::string& delta,
+                     EPrintTicketScope scope = kPTJobScope);
 CallResult Capabilities(const char* printer, const std::string& ticket);
 std::string DefaultTicket(const char* printer);
 
