@@ -6,6 +6,18 @@
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
 
+namespace {
+
+std::string ModelName(IFixedPage* model)
+{
+    std::string name;
+    if (FAILED(model->GetUri(&name)) || name.empty())
+        name = "(unnamed page)";
+    return name;
+}
+
+}  // namespace
+
 HRESULT COrderFilter::FlushHeldPages()
 {
     HRESULT hr = consumer ? S_OK : ResultNotAvailable;
@@ -35,8 +47,7 @@ HRESULT COrderFilter::AddFillerPages()
         return S_OK;
     const std::size_t held = heldPages.size();
     const ComPtr<IFixedPage> model = heldPages.front();
-    std::string modelName;
-    model->GetUri(&modelName);
+    const std::string modelName = ModelName(model.Get());
     std::string reason;
     HRESULT hr = ticketStore.UpdatePageTicket(model.Get());
     CXmlDocument* ticket = nullptr;
@@ -57,7 +68,7 @@ HRESULT COrderFilter::AddFillerPages()
     }
     if (FAILED(hr)) {
         heldPages.resize(held);
-        ReportFilterFailure(kOrderFilterName, reason + " (the booklet's filler pages are made after it)");
+        ReportFilterFailure(kOrderFilterName, reason + " (the booklet's filler pages copy this page)");
     }
     return hr;
 }
@@ -71,7 +82,7 @@ HRESULT COrderFilter::MakePaddingPage(IFixedPage* model, IPartPrintTicket* ticke
     NewPagePart part;
     HRESULT hr = MakeNewPagePart(consumer.Get(), name, ticket, &part);
     if (FAILED(hr)) {
-        *reason = name + ": the new page part cannot be had";
+        *reason = ModelName(model) + ": the filler page " + name + " cannot be made";
         return hr;
     }
     ComPtr<CPadPageWriter> writer;
