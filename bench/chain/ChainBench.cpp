@@ -11,6 +11,11 @@
 // the same job printed 4-up through all five filters into device data, printed two-sided and
 // bound with a gutter, and of the small job printed as 4-tile posters.
 // Exit status 0 when both hold.
+// the same job printed 4-up through all five filters into device data.
+// Both jobs also go through all five filters as booklets, into device data: the order filter
+// holds every page of the booklet until the end of the job, so its peak memory must not grow with
+// the pages either (at most 1.5 times from 200 to 2000 pages).
+// Exit status 0 when all three hold.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +170,19 @@ int main(int argc, char** argv)
                "finishfilter", "--job-ticket", posterTicket, "--quiet"},
               &poster))
         return 2;
+    // Both jobs as booklets, through all five filters into device data.
+    const std::string bookletTicket = work + "/booklet.xml";
+    WriteJobTicket(bookletTicket, "<psf:Feature name=\"psk:JobBindAllDocuments\"><psf:Option name=\"psk:Booklet\"/></psf:Feature>"
+                                  "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedShortEdge\"/>"
+                                  "</psf:Feature>");
+    Measure booklet[2];
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const std::string pages = std::to_string(jobs[i].pages);
+        if (!Best({bin + "/xpschain", "print", work + "/job-" + pages + ".xps", "-o", work + "/out-" + pages + "-booklet.prn",
+                   "--job-ticket", bookletTicket, "--quiet"},
+                  &booklet[i]))
+            return 2;
+    }
 
     // The large job fitted onto A5 with a job ticket: the preparation filter rewrites every page.
     const std::string fitTicket = bin + "/../share/xpschain/examples/tickets/job-fit-to-a5.xml";
@@ -197,10 +215,18 @@ int main(int argc, char** argv)
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-tile poster, 800 tiles; input pages/s; ratio to the floor)\n",
                 "200 pages", jobs[0].pages / poster.seconds, poster.peakKiB / 1024.0, "", "",
                 poster.seconds / jobs[0].floor.seconds);
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (booklet, all five filters into device data; ratio to the floor)\n",
+                    (std::to_string(jobs[i].pages) + " pages").c_str(), jobs[i].pages / booklet[i].seconds,
+                    booklet[i].peakKiB / 1024.0, "", "", booklet[i].seconds / jobs[i].floor.seconds);
     const double growth = static_cast<double>(jobs[1].chain.peakKiB) / static_cast<double>(jobs[0].chain.peakKiB);
     const bool memoryHolds = growth <= 1.5;
     std::printf("peak memory, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", growth, memoryHolds ? "holds" : "MISSED");
+    const double bookletGrowth = static_cast<double>(booklet[1].peakKiB) / static_cast<double>(booklet[0].peakKiB);
+    const bool bookletHolds = bookletGrowth <= 1.5;
+    std::printf("peak memory of the booklet, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", bookletGrowth,
+                bookletHolds ? "holds" : "MISSED");
     std::printf("chain time / floor time: at most 2.00 on every job: %s\n", timeHolds ? "holds" : "MISSED");
     std::printf("(best of %d runs each; files in %s)\n", kRepeats, work.c_str());
-    return memoryHolds && timeHolds ? 0 : 1;
+    return memoryHolds && bookletHolds && timeHolds ? 0 : 1;
 }

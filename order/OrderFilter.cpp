@@ -1,0 +1,72 @@
+#include "order/OrderFilter.h"
+
+HRESULT COrderFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
+{
+    if (!sequence)
+        return E_POINTER;
+    if (!consumer)
+        return ResultNotAvailable;
+    HRESULT hr = ticketStore.UpdateJobTicket(sequence);
+    CXmlDocument* ticket = nullptr;
+    if (SUCCEEDED(hr))
+        hr = ticketStore.GetScopeTicket(TicketScope::Job, &ticket);
+    if (SUCCEEDED(hr))
+        hr = divideTracker.DivideConditionChanged(ticket, TicketScope::Job);
+    if (SUCCEEDED(hr))
+        hr = ReadOrderSettings(ticket, privateNamespace, &settings);
+    return FAILED(hr) ? hr : consumer->SendFixedDocumentSequence(sequence);
+}
+
+HRESULT COrderFilter::OnFixedDocument(IFixedDocument* document)
+{
+    if (!document)
+        return E_POINTER;
+    if (!consumer)
+        return ResultNotAvailable;
+    HRESULT hr = ticketStore.UpdateDocumentTicket(document);
+    CXmlDocument* ticket = nullptr;
+    if (SUCCEEDED(hr))
+        hr = ticketStore.GetScopeTicket(TicketScope::Document, &ticket);
+    // Outside a booklet nothing is held, so there is nothing to send before the settings change.
+    if (SUCCEEDED(hr) && settings.orderMode != 1)
+        hr = ReadOrderSettings(ticket, privateNamespace, &settings);
+    if (FAILED(hr) || !forwardDocuments)
+        return hr;
+    hr = consumer->SendFixedDocument(document);
+    if (settings.orderMode == 1)
+        forwardDocuments = false;
+    return hr;
+}
+
+HRESULT COrderFilter::OnFixedPage(IFixedPage* page)
+{
+    if (!page)
+        return E_POINTER;
+    if (!consumer)
+        return ResultNotAvailable;
+    if (settings.orderMode != 1)
+        return consumer->SendFixedPage(page);
+    HRESULT hr = ticketStore.UpdatePageTicket(page);
+    CXmlDocument* ticket = nullptr;
+    if (SUCCEEDED(hr))
+        hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
+    if (FAILED(hr))
+        return hr;
+    hr = divideTracker.DivideConditionChanged(ticket, TicketScope::Page);
+    const std::size_t held = heldPages.size();
+    const std::size_t pagesPerSet = settings.sheetsPerSet > 0 ? 4 * static_cast<std::size_t>(settings.sheetsPerSet) : 0;
+    if (divideTracker.Changed() ||
+        (settings.divideIntoSets == 1 && held != 0 && pagesPerSet != 0 && held % pagesPerSet == 0))
+        hr = FlushHeldPages();
+    try {
+        heldPages.emplace_back(page);
+    } catch (const std::bad_alloc&) {
+        return E_FAIL;
+    }
+    return hr;
+}
+
+HRESULT COrderFilter::OnEndOfParts()
+{
+    return FlushHeldPages();
+}
