@@ -1,10 +1,8 @@
 #include "finish/FinishFilter.h"
 
-#include <string>
-
 #include "finish/FinishPageWriter.h"
-#include "framework/PartMarkup.h"
-#include "platform/messages/FilterMessages.h"
+#include "framework/ChangedTicketCopy.h"
+#include "framework/PageRewrite.h"
 
 FinishSettings CFinishFilter::NewSettings()
 {
@@ -14,21 +12,10 @@ FinishSettings CFinishFilter::NewSettings()
     return settings;
 }
 
-template <class Part>
-void CFinishFilter::PassTurnedTicket(Part* part, TicketScope scope, const char* tag)
+HRESULT CFinishFilter::TurnTicket(CXmlDocument* ticket, bool* changed)
 {
-    CXmlDocument* ticket = nullptr;
-    ComPtr<CXmlDocument> copy;
-    if (FAILED(ticketStore.GetScopeTicket(scope, &ticket)) ||
-        FAILED(CPrintTicketStore::CloneTicket(ticket, copy.Put())))
-        return;
     FinishSettings settings = NewSettings();
-    bool changed = false;
-    if (FAILED(AnalyzeFinishTicket(&settings, copy.Get(), &changed)) || !changed)
-        return;
-    ComPtr<IPartPrintTicket> ticketPart;
-    if (SUCCEEDED(ticketStore.WriteTicketPart(consumer.Get(), copy.Get(), tag, ticketPart.Put())))
-        part->SetPrintTicket(ticketPart.Get());
+    return AnalyzeFinishTicket(&settings, ticket, changed);
 }
 
 HRESULT CFinishFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
@@ -41,7 +28,8 @@ HRESULT CFinishFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
     if (FAILED(hr))
         return hr;
     if (ticketStore.JobTicketFromPart())
-        PassTurnedTicket(sequence, TicketScope::Job, "FI_JOB");
+        PassChangedTicketCopy(ticketStore, consumer.Get(), sequence, TicketScope::Job, "FI_JOB",
+                              [this](CXmlDocument* copy, bool* changed) { return TurnTicket(copy, changed); });
     return consumer->SendFixedDocumentSequence(sequence);
 }
 
@@ -55,7 +43,8 @@ HRESULT CFinishFilter::OnFixedDocument(IFixedDocument* document)
     if (FAILED(hr))
         return hr;
     if (ticketStore.DocumentTicketFromPart())
-        PassTurnedTicket(document, TicketScope::Document, "FI_DOC");
+        PassChangedTicketCopy(ticketStore, consumer.Get(), document, TicketScope::Document, "FI_DOC",
+                              [this](CXmlDocument* copy, bool* changed) { return TurnTicket(copy, changed); });
     return consumer->SendFixedDocument(document);
 }
 
@@ -91,17 +80,9 @@ HRESULT CFinishFilter::OnFixedPage(IFixedPage* page)
 
 HRESULT CFinishFilter::RewritePage(IFixedPage* page, const FinishSettings& settings)
 {
-    ComPtr<IPrintWriteStream> stream;
-    HRESULT hr = page->GetWriteStream(stream.Put());
-    if (FAILED(hr))
-        return hr;
-    ComPtr<CFinishPageWriter> writer;
-    writer.Attach(new CFinishPageWriter(stream.Get(), settings));
-    std::string reason;
-    hr = ParsePartMarkup(page, writer.Get(), &reason);
-    writer.Reset();
-    stream->Close();
-    if (FAILED(hr))
-        ReportFilterFailure(kFinishFilterName, reason.empty() ? "a page could not be rewritten" : reason);
-    return hr;
+    return RewritePageMarkup(page, kFinishFilterName, [&](IPrintWriteStream* stream) {
+        ComPtr<CSaxHandlerBase> writer;
+        writer.Attach(new CFinishPageWriter(stream, settings));
+        return writer;
+    });
 }

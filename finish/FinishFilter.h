@@ -16,11 +16,8 @@ protected:
 
 private:
     FinishSettings NewSettings();
-    // When the level's ticket came from its part and uses transverse media, a copy with the turned
-    // paper is set on part as a new ticket part tagged tag. Whatever fails here, the part keeps
-    // its old ticket and is passed on all the same.
-    template <class Part>
-    void PassTurnedTicket(Part* part, TicketScope scope, const char* tag);
+    // A job or document ticket of transverse media gets the turned paper: *changed tells it did.
+    HRESULT TurnTicket(CXmlDocument* ticket, bool* changed);
     // Writes the page's new markup into its write stream.
     HRESULT RewritePage(IFixedPage* page, const FinishSettings& settings);
 };

@@ -2,6 +2,7 @@
 // right) printed with a mirror, reverse or transverse setting, given in a page ticket of the
 // package or with --job-ticket, renders with mutool as the unchanged job's page flipped or turned.
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -82,7 +83,16 @@ std::vector<FinishCase> FinishCases()
 struct Rendered {
     PnmImage image;
     std::string markup;
+    std::string finisherTicket;  // the ticket part the finisher wrote, if any
 };
+
+// The integer value of the first ScoredProperty named name in a ticket; -1 when it has none.
+int ScoredInteger(const std::string& ticket, const std::string& name)
+{
+    const std::size_t at = ticket.find("name=\"psk:" + name + "\"");
+    const std::size_t value = at == std::string::npos ? at : ticket.find("integer\">", at);
+    return value == std::string::npos ? -1 : std::atoi(ticket.c_str() + value + 9);
+}
 
 // Prints the job up to the finisher and renders its one page at 36 dpi.
 void PrintAndRender(const CScratchDirectory& scratch, const std::string& name, const std::string& pageTicket,
@@ -105,6 +115,8 @@ void PrintAndRender(const CScratchDirectory& scratch, const std::string& name, c
     for (const auto& [part, content] : ReadPackageParts(output, ZipCheck::kConsistent))
         if (content.find("<FixedPage") != std::string::npos)
             rendered->markup = content;
+        else if (part.starts_with("/PT_FI_"))
+            rendered->finisherTicket = content;
 }
 
 // The mean grey difference between the finished page and the unchanged one seen through source.
@@ -133,7 +145,12 @@ TEST_P(FinishChainTest, RendersAsTheUnchangedPageFlippedOrTurned)
     ASSERT_EQ(GetParam().turned ? before.height : before.width, after.width) << finished.markup.substr(0, 300);
     ASSERT_EQ(GetParam().turned ? before.width : before.height, after.height);
     EXPECT_LT(MeanDifference(after, before, GetParam().source), 1.0) << finished.markup.substr(0, 300);
-    if (!GetParam().turned) {
+    if (GetParam().turned) {
+        // The paper of the built-in printer, A4, is passed on turned: 297 mm wide, 210 mm high.
+        EXPECT_EQ(297000, ScoredInteger(finished.finisherTicket, "MediaSizeWidth")) << finished.finisherTicket.substr(0, 200);
+        EXPECT_EQ(210000, ScoredInteger(finished.finisherTicket, "MediaSizeHeight"));
+    } else {
+        EXPECT_EQ("", finished.finisherTicket) << "the paper did not change";
         const SourcePixel same = [](int x, int y, int, int) { return std::pair{x, y}; };
         EXPECT_GT(MeanDifference(after, before, same), 10.0) << "the page did change";
     }
