@@ -1,5 +1,6 @@
 #include "finish/FinishPageWriter.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ constexpr std::string_view kCanvasResources = "Canvas.Resources";
 std::string BoxText(const FitRect& box)
 {
     return FormatMarkup("%.2f,%.2f,%.2f,%.2f", box.x, box.y, box.width, box.height);
+}
+
+// A box turned past what a number holds is left out: without it the page itself is the box.
+bool IsFinite(const FitRect& box)
+{
+    return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height);
 }
 
 } // namespace
@@ -83,11 +90,11 @@ HRESULT CFinishPageWriter::StartFixedPage(SaxAttributes attributes)
         AppendFixed2(widthText, turned ? *height : *width);
         AppendFixed2(heightText, turned ? *width : *height);
         std::vector<MarkupAttribute> written = {{"Width", widthText}, {"Height", heightText}};
-        if (bleedBox) {
+        if (bleedBox && IsFinite(*bleedBox)) {
             bleedText = BoxText(*bleedBox);
             written.push_back({"BleedBox", bleedText});
         }
-        if (contentBox) {
+        if (contentBox && IsFinite(*contentBox)) {
             contentText = BoxText(*contentBox);
             written.push_back({"ContentBox", contentText});
         }

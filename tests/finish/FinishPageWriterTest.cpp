@@ -3,6 +3,7 @@
 
 #include "finish/FinishMarkupText.h"
 #include "finish/FinishPageWriter.h"
+#include "framework/MarkupText.h"
 #include "framework/PartMarkup.h"
 #include "tests/support/TestParts.h"
 
@@ -34,6 +35,13 @@ std::string Written(const std::string& attributes, const std::string& content)
 {
     return std::string(kDeclaration) + "<FixedPage xmlns=\"" + kXps + "\" " + attributes + ">" + content +
            "</FixedPage>";
+}
+
+std::string Fixed2(float value)
+{
+    std::string text;
+    AppendFixed2(text, value);
+    return text;
 }
 
 struct WriterCase {
@@ -85,6 +93,10 @@ std::vector<WriterCase> WriterCases()
                      "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\" x:Key=\"b\" Color=\"#FF0000FF\"/>"
                      "</ResourceDictionary></Canvas.Resources>" +
                      path + "</Canvas>" + CutOutMarksText(Settings(0, 0, 1)) + "</Canvas>")},
+        {"ABoxTurnedPastWhatANumberHoldsIsLeftOut", Settings(1, 0, 0),
+         Page("Width=\"3e38\" Height=\"1056\" ContentBox=\"-3e38,0,10,10\"", ""),
+         Written("Width=\"1056.00\" Height=\"" + Fixed2(3e38f) + "\"",
+                 "<Canvas RenderTransform=\"0,1,-1,0,1056.00,0\"></Canvas>")},
         {"AnEmptyPageGetsTheCanvasesDirectly", Settings(0, 1, 0), Page(letter, ""),
          Written("Width=\"816.00\" Height=\"1056.00\"", "<Canvas RenderTransform=\"-1,0,0,1,816.00,0\"></Canvas>")},
     };
