@@ -10,18 +10,29 @@ HRESULT EmitVisitor::VisitBinding(BindingProcessor& processor)
         if (processor.sideCount % 2 == 0 || !duplexOn) {
             blank = false;
         } else {
+            processor.recomputeGutter = true;
             processor.sideCount += 1;
             emitBlank = !manual;
         }
     } else if (blank) {
         processor.sideCount += 1;
+        processor.recomputeGutter = true;
         emitBlank = !duplexOn || !manual;
     } else {
-        // The gutter shift is the identity until binding gutters are placed.
-        if (!posterTile && !processor.binding.Booklet())
-            sheet.Multiply(&processor.gutter, Gdiplus::MatrixOrderAppend);
-        if (closeAfter || flush)
+        // The side's gutter moves the whole sheet: the outer canvas of a new composed page, or a
+        // page that passes through. Tiles and booklet pages have theirs (none, or in the page's
+        // placement).
+        if (!posterTile && !processor.binding.Booklet()) {
+            if (processor.recomputeGutter) {
+                processor.RebuildGutter();
+                processor.recomputeGutter = false;
+            }
+            sheet.Multiply(&processor.gutter, Gdiplus::MatrixOrderPrepend);
+        }
+        if (closeAfter || flush) {
             processor.sideCount += 1;
+            processor.recomputeGutter = true;
+        }
     }
     return S_OK;
 }

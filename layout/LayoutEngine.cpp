@@ -32,7 +32,7 @@ void LayoutEngine::Reset()
     posterProcessor.Reset();
     separationCount = 0;
     separationDecided = separateTrayMode = jobFirstPaper = firstBinKnown = false;
-    posterWarned = false;
+    posterGridWarned = false;
     divideChanged = divideKnown = false;
     divideCondition.clear();
     partNames.Reset();

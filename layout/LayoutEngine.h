@@ -49,7 +49,7 @@ public:
     std::int32_t landscapeRotation = 270;
 
 private:
-    enum class EmittedKind { SeparationBlank, FillBlank, ComposedPage, PassedPage };
+    enum class EmittedKind { SeparationBlank, FillBlank, ComposedPage, PosterTile, PassedPage };
 
     void Reset();
     // Every processor (or the active ones) accepts visitor, in the order binding, N-up, poster.
@@ -99,8 +99,8 @@ private:
     std::int32_t secondBin = 1;
     std::int32_t resolvedBin = 0;
     bool firstBinKnown = false;
-    // Poster printing is not applied yet: told once in a job.
-    bool posterWarned = false;
+    // A poster count that is no square grid was told in this job.
+    bool posterGridWarned = false;
 
     SheetRecord page;
     SheetRecord sheetAfter;

@@ -117,7 +117,8 @@ HRESULT LayoutEngine::EmitContent(const SheetEntry& entry, const Gdiplus::Matrix
         if (FAILED(hr))
             return hr;
         pageOpen = true;
-        hr = WriteEmittedTicket(openPage.part.page.Get(), currentTicket.Get(), EmittedKind::ComposedPage);
+        hr = WriteEmittedTicket(openPage.part.page.Get(), currentTicket.Get(),
+                                entry.posterTile ? EmittedKind::PosterTile : EmittedKind::ComposedPage);
         if (entry.border.Drawn())
             openPage.border = entry.border;
         if (FAILED(hr))
@@ -173,12 +174,15 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
     CTicketDocument document("PrintTicket", privateNamespace, ticket);
     HRESULT hr = S_OK;
     if (kind != EmittedKind::PassedPage) {
-        const SheetRecord& sheet = kind == EmittedKind::FillBlank ? sheetBefore : sheetAfter;
+        // A tile has the paper of its page, whatever sheet N-up would have chosen for it.
+        const SheetRecord& sheet = kind == EmittedKind::FillBlank    ? sheetBefore
+                                   : kind == EmittedKind::PosterTile ? page
+                                                                     : sheetAfter;
         hr = WritePageMediaSize(document, sheet.media);
         if (SUCCEEDED(hr))
             hr = WriteMirrorSettings(document, sheet.mirror);
     }
-    if (SUCCEEDED(hr) && (kind == EmittedKind::ComposedPage || kind == EmittedKind::PassedPage)) {
+    if (SUCCEEDED(hr) && kind != EmittedKind::SeparationBlank && kind != EmittedKind::FillBlank) {
         InputBinSettings bins;
         bins.Choose(0, firstPartsBin);
         bins.Choose(1, secondBin);

@@ -1,6 +1,7 @@
 // The settings pass of each scope: the engine's own reads, then the processors' records read,
 // reconciled and, where the layout changes what later filters must see, written back.
 #include <algorithm>
+#include <string>
 
 #include "framework/ImageableSizeRecord.h"
 #include "framework/JobInfoRecord.h"
@@ -8,6 +9,7 @@
 #include "framework/TicketDocument.h"
 #include "geometry/NUpGrid.h"
 #include "geometry/NUpOrientation.h"
+#include "geometry/PosterTiles.h"
 #include "layout/LayoutEngine.h"
 #include "layout/SettingsVisitor.h"
 #include "layout/settings/InputBinSettings.h"
@@ -209,13 +211,15 @@ HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visito
         inheritedPoster = visitor.poster;
         inheritedReadsKnown = inherited;
     }
-    // Without tiles, every tile would show the whole page: the page stays on one sheet, and the
-    // user is told once.
-    if (visitor.poster.sheetsPerPage != 0) {
-        if (!posterWarned)
-            ReportFilterWarning("layoutfilter", "poster printing is not applied: every page is printed on one sheet");
-        posterWarned = true;
-        visitor.poster.sheetsPerPage = 0;
+    // A poster of a count that is no square grid takes the grid that holds it: the user is told
+    // once in the job.
+    const std::int32_t sheets = visitor.poster.sheetsPerPage;
+    const PosterGrid grid = ChoosePosterGrid(sheets);
+    if (sheets >= 1 && grid.Tiles() != sheets && !posterGridWarned) {
+        ReportFilterWarning("layoutfilter", "a poster of " + std::to_string(sheets) + " sheets is printed as " +
+                                                std::to_string(grid.side) + " x " + std::to_string(grid.side) +
+                                                " tiles");
+        posterGridWarned = true;
     }
     // No tray separation with posters.
     if (separationCount > 0 && visitor.poster.sheetsPerPage > 0)

@@ -2,7 +2,8 @@
 
 HRESULT PlanningVisitor::VisitPoster(PosterProcessor& processor)
 {
-    tileCount = processor.settings.sheetsPerPage;
+    processor.StartPage(page.imageable);
+    tileCount = processor.TileCount();
     return S_OK;
 }
 
@@ -30,7 +31,9 @@ HRESULT PlanningVisitor::VisitBinding(BindingProcessor& processor)
 {
     duplexOn = processor.duplex.kind != 0;
     evenSides = processor.sideCount % 2 == 0;
-    if (divideChanged && processor.binding.Booklet())
+    if (divideChanged && processor.binding.Booklet()) {
+        processor.recomputeGutter = true;
         processor.bookletParity = 0;
+    }
     return S_OK;
 }

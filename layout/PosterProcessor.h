@@ -1,9 +1,12 @@
 #pragma once
-// Poster printing: one logical page over several sheets. Each tile shows the whole page for now;
-// the tile grid and its scale come with poster tiling.
+// Poster printing: one logical page enlarged over a square grid of sheets, one output page per
+// tile, each showing its piece of the page's imageable area over the whole imageable area of its
+// sheet.
 #include <cstdint>
 
+#include "geometry/PosterTiles.h"
 #include "layout/LayoutVisitor.h"
+#include "layout/SheetEntry.h"
 #include "layout/settings/PosterSettings.h"
 
 class PosterProcessor final : public LayoutProcessor {
@@ -12,6 +15,17 @@ public:
     bool IsActive() const override { return settings.sheetsPerPage != 0; }
     void Reset() { *this = PosterProcessor(); }
 
+    // The page's poster settings, and the grid they ask for.
+    void TakeSettings(const PosterSettings& pageSettings);
+    // Tiles of the current page: the grid's, so that every tile shows a piece of its own.
+    std::int32_t TileCount() const { return settings.sheetsPerPage >= 1 ? grid.Tiles() : 0; }
+    // The tiles of this page will cut the imageable area of pageArea.
+    void StartPage(const ImageableSizeRecord& pageArea);
+    // The next tile's transform and the piece of the page it shows; then the tile after it.
+    PosterTilePlacement PlaceNextTile();
+
     PosterSettings settings;
+    PosterGrid grid;
     std::int32_t tileIndex = 0;
+    PosterArea area;
 };

@@ -12,8 +12,12 @@ public:
 
     HRESULT VisitPoster(PosterProcessor& processor) override
     {
-        if (scope == TicketScope::Page)
-            Exchange(processor.settings, poster);
+        if (scope != TicketScope::Page)
+            return S_OK;
+        if (pushing)
+            processor.TakeSettings(poster);
+        else
+            poster = processor.settings;
         return S_OK;
     }
     HRESULT VisitNUp(NUpProcessor& processor) override

@@ -12,9 +12,13 @@ void TransformVisitor::Start(const SheetEntry& entry)
             MicronsToMarkup(area.originWidth + area.extentWidth), MicronsToMarkup(area.originHeight + area.extentHeight)};
 }
 
-HRESULT TransformVisitor::VisitPoster(PosterProcessor&)
+HRESULT TransformVisitor::VisitPoster(PosterProcessor& processor)
 {
-    // A tile shows the whole page until poster tiling places it.
+    if (!posterTile)
+        return S_OK;
+    const PosterTilePlacement tile = processor.PlaceNextTile();
+    poster.Multiply(&tile.matrix, Gdiplus::MatrixOrderAppend);
+    clip = {tile.x1, tile.y1, tile.x2, tile.y2};
     return S_OK;
 }
 
@@ -33,8 +37,25 @@ HRESULT TransformVisitor::VisitNUp(NUpProcessor& processor)
     return S_OK;
 }
 
-HRESULT TransformVisitor::VisitBinding(BindingProcessor&)
+HRESULT TransformVisitor::VisitBinding(BindingProcessor& processor)
 {
-    // No booklet shift until booklet sides are placed.
+    // Tiles get no gutter: each fills its own sheet.
+    if (posterTile)
+        return S_OK;
+    if (processor.refreshDocumentSheet) {
+        processor.documentOrientation = sheetMedia.orientation;
+        processor.refreshDocumentSheet = false;
+    }
+    processor.currentOrientation = sheetMedia.orientation;
+    // A booklet page moves within its side; other bindings move the whole sheet when it is emitted.
+    if (!processor.binding.Booklet())
+        return S_OK;
+    if (processor.recomputeGutter) {
+        processor.RebuildGutter();
+        processor.recomputeGutter = false;
+    }
+    binding.Multiply(&processor.gutter, Gdiplus::MatrixOrderAppend);
+    processor.recomputeGutter = true;
+    processor.bookletParity = 1 - processor.bookletParity;
     return S_OK;
 }

@@ -8,7 +8,8 @@
 // The 2000-page job also goes through the chain printed two-sided (a job ticket given with
 // --job-ticket), so that the layout filter composes every page on a sheet side of its own; its
 // figures are shown beside the pass-through run's, without a target of their own; so are those of
-// the same job printed 4-up through all five filters into device data, and of the same job
+// the same job printed 4-up through all five filters into device data, printed two-sided and
+// bound with a gutter, of the small job printed as 4-tile posters, and of the large job
 // mirrored, every page rewritten by the finisher.
 // Exit status 0 when both hold.
 #include <chrono>
@@ -37,6 +38,7 @@ void WriteJobTicket(const std::string& path, const std::string& features)
     std::ofstream(path) << "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
                            "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                           "xmlns:xc=\"http://schemas.xpschain.org/printing/2026/keywords\" "
                            "version=\"1\">"
                         << features << "</psf:PrintTicket>";
 }
@@ -142,6 +144,29 @@ int main(int argc, char** argv)
               &fourUp))
         return 2;
 
+    // Bound two-sided: every side composed and moved 5 mm away from its left edge, backs the other way.
+    const std::string boundTicket = work + "/bound.xml";
+    WriteJobTicket(boundTicket,
+                   "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedLongEdge\"/></psf:Feature>"
+                   "<psf:Feature name=\"psk:JobBindAllDocuments\"><psf:Option name=\"psk:BindLeft\">"
+                   "<psf:ScoredProperty name=\"psk:BindingGutter\"><psf:Value xsi:type=\"xsd:integer\">5000</psf:Value>"
+                   "</psf:ScoredProperty></psf:Option><psf:Feature name=\"xc:BindingGutterControl\"><psf:Option name=\"xc:On\"/>"
+                   "</psf:Feature></psf:Feature>");
+    Measure bound;
+    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-bound.xps", "--stop-after",
+               "finishfilter", "--job-ticket", boundTicket, "--quiet"},
+              &bound))
+        return 2;
+    // A 4-tile poster of every page of the small job: four enlarged tile pages per page.
+    const std::string posterTicket = work + "/poster.xml";
+    WriteJobTicket(posterTicket, "<psf:Feature name=\"psk:PagePoster\"><psf:Option><psf:ScoredProperty name=\"psk:SheetsPerPage\">"
+                                 "<psf:Value xsi:type=\"xsd:integer\">4</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>");
+    Measure poster;
+    if (!Best({bin + "/xpschain", "print", work + "/job-200.xps", "-o", work + "/out-200-poster.xps", "--stop-after",
+               "finishfilter", "--job-ticket", posterTicket, "--quiet"},
+              &poster))
+        return 2;
+
     // The large job fitted onto A5 with a job ticket: the preparation filter rewrites every page.
     const std::string fitTicket = bin + "/../share/xpschain/examples/tickets/job-fit-to-a5.xml";
     Measure fitted;
@@ -180,6 +205,11 @@ int main(int argc, char** argv)
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-up, all five filters into device data; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / fourUp.seconds, fourUp.peakKiB / 1024.0, "", "",
                 fourUp.seconds / jobs[1].floor.seconds);
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (two-sided, bound left 5 mm; ratio to the floor)\n", "2000 pages",
+                jobs[1].pages / bound.seconds, bound.peakKiB / 1024.0, "", "", bound.seconds / jobs[1].floor.seconds);
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-tile poster, 800 tiles; input pages/s; ratio to the floor)\n",
+                "200 pages", jobs[0].pages / poster.seconds, poster.peakKiB / 1024.0, "", "",
+                poster.seconds / jobs[0].floor.seconds);
     const double growth = static_cast<double>(jobs[1].chain.peakKiB) / static_cast<double>(jobs[0].chain.peakKiB);
     const bool memoryHolds = growth <= 1.5;
     std::printf("peak memory, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", growth, memoryHolds ? "holds" : "MISSED");

@@ -21,8 +21,9 @@ HRESULT ReadPosterSettings(const CTicketDocument& document, PosterSettings* sett
             hr = document.GetScoredPropertyInt("PagePoster", "SheetsPerPage", &sheets);
             if (FAILED(Found(hr)))
                 return hr;
-            if (hr == S_OK)
-                settings->sheetsPerPage = sheets < 1 ? 0 : sheets;
+            // An option without a sheet count (the printer's "Off") asks for no poster; keeping
+            // the count would print the page as the poster of the page before it.
+            settings->sheetsPerPage = hr == S_OK && sheets >= 1 ? sheets : 0;
         }
         std::string option;
         bool isPrivate = false;

@@ -4,159 +4,14 @@
 
 #include "framework/JobInfoRecord.h"
 #include "framework/PageMediaSizeRecord.h"
-#include "framework/TicketDocument.h"
 #include "layout/LayoutFilter.h"
 #include "layout/settings/BindingSettings.h"
 #include "layout/settings/DuplexSettings.h"
 #include "layout/settings/InputBinSettings.h"
 #include "layout/settings/NUpSettings.h"
-#include "platform/messages/FilterMessages.h"
-#include "platform/printticket/PrintSchemaNames.h"
-#include "tests/support/TestPipeline.h"
+#include "tests/layout/LayoutJobRun.h"
 
 namespace {
-
-std::string Ticket(const std::string& body)
-{
-    return std::string("<psf:PrintTicket xmlns:psf=\"") + printschema::kFrameworkNs + "\" xmlns:psk=\"" +
-           printschema::kKeywordsNs + "\" xmlns:xsi=\"" + printschema::kXsiNs + "\" xmlns:xsd=\"" + printschema::kXsdNs +
-           "\" xmlns:xc=\"" + kPrivateKeywordNamespace + "\" version=\"1\">" + body + "</psf:PrintTicket>";
-}
-
-std::string Duplex(const char* option = "TwoSidedLongEdge")
-{
-    return std::string("<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:") + option +
-           "\"/></psf:Feature>";
-}
-
-std::string NUp(int pages)
-{
-    return "<psf:Feature name=\"psk:JobNUpAllDocumentsContiguously\"><psf:Option><psf:ScoredProperty name=\"psk:PagesPerSheet\">"
-           "<psf:Value xsi:type=\"xsd:integer\">" + std::to_string(pages) +
-           "</psf:Value></psf:ScoredProperty></psf:Option><psf:Feature name=\"psk:PresentationDirection\">"
-           "<psf:Option name=\"psk:RightBottom\"/></psf:Feature></psf:Feature>";
-}
-
-// JobSettingData with the members given as name/value pairs.
-std::string JobSettingData(std::initializer_list<std::pair<const char*, const char*>> members)
-{
-    std::string body = "<psf:Property name=\"xc:JobSettingData\">";
-    for (const auto& [name, value] : members)
-        body += std::string("<psf:Property name=\"xc:") + name + "\"><psf:Value xsi:type=\"xsd:string\">" + value +
-                "</psf:Value></psf:Property>";
-    return body + "</psf:Property>";
-}
-
-std::string PageMarkup(int number)
-{
-    return R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="793.7" Height="1122.5"><Path Data="M 0,0 L )" +
-           std::to_string(number) + R"(,1" Stroke="#FF000000"/></FixedPage>)";
-}
-
-struct JobSpec {
-    std::string jobTicket;                 // body; empty: the sequence has no ticket
-    std::vector<std::string> pageTickets;  // one body per page; empty: no ticket
-    int documents = 1;                     // the pages are shared out evenly
-    int landscapeRotation = 0;             // the LandscapeRotation property; 0: not given
-};
-
-std::vector<ComPtr<IUnknown>> MakeJob(const JobSpec& spec)
-{
-    std::vector<ComPtr<IUnknown>> parts;
-    parts.push_back(AsPart(MakeTestObject<CTestXpsDocument>().Get()));
-    auto sequence = MakeTestObject<CTestFixedDocumentSequence>("/FixedDocumentSequence.fdseq");
-    if (!spec.jobTicket.empty())
-        sequence->ticket = MakeTicketPart("/Metadata/Job_PT.xml", Ticket(spec.jobTicket)).Get();
-    parts.push_back(AsPart(sequence.Get()));
-    const std::size_t perDocument = (spec.pageTickets.size() + spec.documents - 1) / spec.documents;
-    for (std::size_t i = 0; i < spec.pageTickets.size(); ++i) {
-        const std::size_t document = i / perDocument + 1;
-        if (i % perDocument == 0)
-            parts.push_back(AsPart(MakeTestObject<CTestFixedDocument>("/Documents/" + std::to_string(document) + "/FixedDocument.fdoc").Get()));
-        const std::string name = "/Documents/" + std::to_string(document) + "/Pages/" + std::to_string(i + 1) + ".fpage";
-        ComPtr<CTestPrintTicketPart> ticket;
-        if (!spec.pageTickets[i].empty())
-            ticket = MakeTicketPart(name + ".pt.xml", Ticket(spec.pageTickets[i]));
-        parts.push_back(AsPart(MakeTestObject<CTestFixedPage>(name, PageMarkup(static_cast<int>(i + 1)), ticket.Get()).Get()));
-    }
-    return parts;
-}
-
-struct JobRun {
-    HRESULT result = E_FAIL;
-    std::vector<std::string> sentPages;      // names of the pages sent, in order
-    std::vector<std::string> sentDocuments;
-    std::vector<ComPtr<IFixedPage>> pages;
-    std::vector<std::string> newParts;       // names asked for with GetNewEmptyPart
-    ComPtr<IFixedDocumentSequence> sequence;
-};
-
-JobRun RunJob(const JobSpec& spec)
-{
-    TestPipeline pipeline(MakeJob(spec));
-    if (spec.landscapeRotation != 0)
-        pipeline.propertyBag->SetInteger("LandscapeRotation", spec.landscapeRotation);
-    auto filter = MakeTestObject<CLayoutFilter>();
-    JobRun run;
-    EXPECT_EQ(pipeline.Initialize(filter.Get()), S_OK);
-    run.result = filter->StartOperation();
-    for (const SentRecord& record : pipeline.consumer->records) {
-        if (record.kind == SentKind::Page) {
-            run.sentPages.push_back(record.uri);
-            ComPtr<IFixedPage> page;
-            EXPECT_EQ(record.part->QueryInterface(IFixedPage::kIid, page.PutVoid()), S_OK);
-            run.pages.push_back(page);
-        } else if (record.kind == SentKind::Document) {
-            run.sentDocuments.push_back(record.uri);
-        } else if (record.kind == SentKind::NewEmptyPart) {
-            run.newParts.push_back(record.uri);
-        } else if (record.kind == SentKind::Sequence) {
-            record.part->QueryInterface(IFixedDocumentSequence::kIid, run.sequence.PutVoid());
-        }
-    }
-    EXPECT_TRUE(pipeline.managerControl->ShutdownRequests().empty());
-    return run;
-}
-
-std::string ContentOf(IPartBase* part)
-{
-    ComPtr<IPrintReadStream> stream;
-    EXPECT_EQ(part->GetStream(stream.Put()), S_OK);
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ULONG read = 0;
-        BOOL end = 0;
-        if (FAILED(stream->ReadBytes(buffer, sizeof buffer, &read, &end)))
-            break;
-        text.append(buffer, read);
-        if (end || read == 0)
-            break;
-    }
-    return text;
-}
-
-template <class Holder>
-std::string TicketText(Holder* holder)
-{
-    ComPtr<IPartPrintTicket> ticket;
-    if (FAILED(holder->GetPrintTicket(ticket.Put())) || !ticket)
-        return {};
-    return ContentOf(ticket.Get());
-}
-
-// Reads a record from the ticket text with reader.
-template <class Record, class Reader>
-Record ReadTicket(const std::string& text, Reader reader)
-{
-    ComPtr<CXmlDocument> dom;
-    EXPECT_EQ(CXmlDocument::Create(dom.Put()), S_OK);
-    EXPECT_EQ(dom->LoadXml(text), S_OK);
-    CTicketDocument document("PrintTicket", kPrivateKeywordNamespace, dom.Get());
-    Record record;
-    EXPECT_EQ(reader(document, &record), S_OK);
-    return record;
-}
 
 TEST(LayoutEngine, AOneSidedJobWithoutFeaturesPassesEveryPageUnchanged)
 {
@@ -300,43 +155,6 @@ TEST(LayoutEngine, JobLevelNUpSendsOnlyTheFirstDocumentAndLeavesOnePagePerSheetI
     EXPECT_EQ(run.sentDocuments, (std::vector<std::string>{"/Documents/1/FixedDocument.fdoc"}));
     EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"}));
     EXPECT_EQ(ReadTicket<NUpSettings>(TicketText(run.sequence.Get()), ReadNUpSettings).pagesPerSheet, 1);
-}
-
-TEST(LayoutEngine, APosterIsNotAppliedYetAndIsToldOnce)
-{
-    const std::string poster = "<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"xc:Poster2x2\">"
-                               "<psf:ScoredProperty name=\"psk:SheetsPerPage\"><psf:Value xsi:type=\"xsd:integer\">4</psf:Value>"
-                               "</psf:ScoredProperty></psf:Option></psf:Feature>";
-    struct Row {
-        JobSpec spec;
-        std::vector<std::string> sent;
-        const char* warning;
-    };
-    const Row rows[] = {
-        {{Duplex(), {poster, poster}, 1}, {"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml"},
-         "poster printing is not applied: every page is printed on one sheet"},
-    };
-    for (const Row& row : rows) {
-        std::vector<FilterMessage> messages;
-        SetFilterMessageSink([&](const FilterMessage& message) { messages.push_back(message); });
-        const JobRun run = RunJob(row.spec);
-        SetFilterMessageSink({});
-        ASSERT_EQ(run.result, S_OK);
-        EXPECT_EQ(run.sentPages, row.sent);
-        ASSERT_EQ(messages.size(), 1u) << row.warning;
-        EXPECT_EQ(messages[0].kind, FilterMessageKind::kWarning);
-        EXPECT_EQ(messages[0].filter, "layoutfilter");
-        EXPECT_EQ(messages[0].text, row.warning);
-    }
-}
-
-// NUp(pages) with the presentation direction and border line given.
-std::string NUpWith(int pages, const char* direction, const char* border)
-{
-    std::string feature = NUp(pages);
-    feature.replace(feature.find("psk:RightBottom"), 15, std::string("psk:") + direction);
-    return feature.substr(0, feature.size() - std::string("</psf:Feature>").size()) + "<psf:Feature name=\"xc:BorderLine\"><psf:Option name=\"xc:" + border +
-           "\"/></psf:Feature></psf:Feature>";
 }
 
 TEST(LayoutEngine, NUpComposesTheSheetsOfItsGridOnTheTurnedPaperWithTheirBorders)

@@ -171,6 +171,10 @@ TEST_F(LayoutSettingsTest, MirrorAndPosterReadTheirOptions)
     EXPECT_EQ(ReadFrom<PosterSettings>(with("9"), ReadPosterSettings), (PosterSettings{9, 2, 1}));
     EXPECT_EQ(ReadFrom<PosterSettings>(with("-2"), ReadPosterSettings, PosterSettings{4, 0, 0}), (PosterSettings{0, 2, 1}));
     EXPECT_EQ(ReadFrom<PosterSettings>("", ReadPosterSettings, PosterSettings{4, 0, 0}), (PosterSettings{0, 0, 0}));
+    // The printer's Off option has no sheet count: no poster, whatever the record held.
+    EXPECT_EQ(ReadFrom<PosterSettings>("<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"drv:Off\"/></psf:Feature>",
+                                       ReadPosterSettings, PosterSettings{4, 0, 0}),
+              (PosterSettings{0, 0, 0}));
 }
 
 // Writes with writer into an empty ticket, then reads the record back from it.
