@@ -1,6 +1,8 @@
 // The finisher in the chain: a Letter page whose corners differ (black top left, grey bottom
 // right) printed with a mirror, reverse or transverse setting, given in a page ticket of the
-// package or with --job-ticket, renders with mutool as the unchanged job's page flipped or turned.
+// package or with --job-ticket, renders with mutool as the unchanged job's page flipped or turned;
+// printed as a 4-tile poster with its cut-out line On, every tile shows the cut marks.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -158,5 +160,75 @@ TEST_P(FinishChainTest, RendersAsTheUnchangedPageFlippedOrTurned)
 
 INSTANTIATE_TEST_SUITE_P(Settings, FinishChainTest, testing::ValuesIn(FinishCases()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The mean grey of image over the pixels of the square of half side half around (x, y).
+double MeanGreyAround(const PnmImage& image, double x, double y, int half)
+{
+    const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
+    double sum = 0;
+    int count = 0;
+    for (int py = std::max(0, cy - half); py <= std::min(image.height - 1, cy + half); ++py)
+        for (int px = std::max(0, cx - half); px <= std::min(image.width - 1, cx + half); ++px, ++count)
+            sum += image.Grey(px, py);
+    return count ? sum / count : 255;
+}
+
+TEST(FinishPosterChainTest, FourTilesWithTheCutOutLineShowTheirCutMarks)
+{
+    CScratchDirectory scratch;
+    const std::string job = scratch.File("poster.xps");
+    ASSERT_TRUE(WriteJob(job, ""));
+    const auto printTiles = [&](const std::string& cutOutLine, std::vector<PnmImage>* tiles, std::string* markup) {
+        scratch.Write(cutOutLine + ".xml",
+                      Ticket(R"(<psf:Feature name="psk:PagePoster"><psf:Option><psf:ScoredProperty name="psk:SheetsPerPage">)"
+                             R"(<psf:Value xsi:type="xsd:integer">4</psf:Value></psf:ScoredProperty></psf:Option>)"
+                             R"(<psf:Feature name="xc:PagePrintCutOutLine"><psf:Option name="xc:)" +
+                             cutOutLine + R"("/></psf:Feature></psf:Feature>)"));
+        const std::string output = scratch.File(cutOutLine + "-out.xps");
+        const ProcessResult run = RunPrint(job, output, {"--stop-after", "finishfilter", "--quiet", "--job-ticket",
+                                                         scratch.File(cutOutLine + ".xml")});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        std::vector<std::string> files;
+        ASSERT_TRUE(RenderWithMutool(output, scratch.Path(), cutOutLine, &files, 150));
+        for (const std::string& file : files) {
+            tiles->emplace_back();
+            ASSERT_TRUE(ReadPnm(file, &tiles->back()));
+        }
+        for (const auto& [part, content] : ReadPackageParts(output, ZipCheck::kConsistent))
+            if (content.find("<FixedPage") != std::string::npos)
+                *markup += content;
+    };
+    std::vector<PnmImage> marked, plain;
+    std::string markedMarkup, plainMarkup;
+    ASSERT_NO_FATAL_FAILURE(printTiles("On", &marked, &markedMarkup));
+    ASSERT_NO_FATAL_FAILURE(printTiles("Off", &plain, &plainMarkup));
+    ASSERT_EQ(4u, marked.size());
+    ASSERT_EQ(4u, plain.size());
+    EXPECT_EQ(std::string::npos, plainMarkup.find("StrokeThickness=\"0.32\"")) << "no marks without the cut-out line";
+
+    // The built-in printer's A4 and its 4233-micron margins, in 1/96 inch; the marks at 150 dpi.
+    const double scale = 150 / 96.0;
+    const double x0 = 4233 / 264.58 + 0.64, y0 = x0;
+    const double w = (210000 - 2 * 4233) / 264.58 - 1.28, h = (297000 - 2 * 4233) / 264.58 - 1.28;
+    const double lv = h / 15, lh = w / 15;
+    // The middle of every stroke: the corners' L's, then the middles of the sides.
+    const std::pair<double, double> middles[] = {
+        {x0, y0 + lv / 2},         {x0 + lh / 2, y0},         {x0 + w, y0 + lv / 2},     {x0 + w - lh / 2, y0},
+        {x0, y0 + h - lv / 2},     {x0 + lh / 2, y0 + h},     {x0 + w, y0 + h - lv / 2}, {x0 + w - lh / 2, y0 + h},
+        {x0, y0 + h / 2},          {x0 + w, y0 + h / 2},      {x0 + w / 2, y0},          {x0 + w / 2, y0 + h},
+    };
+    for (std::size_t t = 0; t < marked.size(); ++t) {
+        SCOPED_TRACE(testing::Message() << "tile " << t);
+        ASSERT_EQ(plain[t].width, marked[t].width);
+        for (const auto& [x, y] : middles) {
+            const double on = MeanGreyAround(marked[t], x * scale, y * scale, 1);
+            const double off = MeanGreyAround(plain[t], x * scale, y * scale, 1);
+            EXPECT_LT(on, off - 40) << "a mark at " << x << "," << y;
+        }
+        // Away from the marks the tile is the same.
+        const SourcePixel same = [](int x, int y, int, int) { return std::pair{x, y}; };
+        EXPECT_LT(MeanDifference(marked[t], plain[t], same), 1.0);
+    }
+}
 
 } // namespace
