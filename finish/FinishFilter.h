@@ -1,6 +1,23 @@
 #pragma once
-// The finisher filter: every part of the job passes through the part loop's default hooks
-// unchanged, with the job and document tickets kept up to date.
+// The finisher filter: turns pages for paper fed sideways (transverse media), mirrors or turns the
+// page image for the mirror and reverse settings, and clips poster tiles whose cut-out lines are
+// on to the printable area, drawing their cut marks. Tickets that use transverse media are passed
+// on with the paper's turned size.
+#include "finish/FinishSettings.h"
 #include "framework/PartLoopFilter.h"
 
-class CFinishFilter final : public CPartLoopFilter {};
+inline constexpr char kFinishFilterName[] = "finishfilter";
+
+class CFinishFilter final : public CPartLoopFilter {
+protected:
+    HRESULT OnFixedDocumentSequence(IFixedDocumentSequence* sequence) override;
+    HRESULT OnFixedDocument(IFixedDocument* document) override;
+    HRESULT OnFixedPage(IFixedPage* page) override;
+
+private:
+    FinishSettings NewSettings();
+    // A job or document ticket of transverse media gets the turned paper: *changed tells it did.
+    HRESULT TurnTicket(CXmlDocument* ticket, bool* changed);
+    // Writes the page's new markup into its write stream.
+    HRESULT RewritePage(IFixedPage* page, const FinishSettings& settings);
+};

@@ -9,7 +9,8 @@
 // --job-ticket), so that the layout filter composes every page on a sheet side of its own; its
 // figures are shown beside the pass-through run's, without a target of their own; so are those of
 // the same job printed 4-up through all five filters into device data, printed two-sided and
-// bound with a gutter, and of the small job printed as 4-tile posters.
+// bound with a gutter, of the small job printed as 4-tile posters, and of the large job
+// mirrored, every page rewritten by the finisher.
 // Exit status 0 when both hold.
 // the same job printed 4-up through all five filters into device data.
 // Both jobs also go through all five filters as booklets, into device data: the order filter
@@ -192,6 +193,15 @@ int main(int argc, char** argv)
               &fitted))
         return 2;
 
+    // The large job mirrored with a job ticket: the finisher rewrites every page.
+    const std::string mirrorTicket = work + "/mirror.xml";
+    WriteJobTicket(mirrorTicket, "<psf:Feature name=\"psk:PageMirrorImage\"><psf:Option name=\"psk:MirrorImageWidth\"/></psf:Feature>");
+    Measure mirrored;
+    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-mirrored.xps", "--stop-after",
+               "finishfilter", "--job-ticket", mirrorTicket, "--quiet"},
+              &mirrored))
+        return 2;
+
     std::printf("%-10s %12s %12s %12s %12s %8s\n", "job", "chain p/s", "chain MiB", "floor p/s", "floor MiB", "ratio");
     bool timeHolds = true;
     for (const JobFigures& job : jobs) {
@@ -207,6 +217,9 @@ int main(int argc, char** argv)
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (fitted onto A5, every page rewritten; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / fitted.seconds, fitted.peakKiB / 1024.0, "", "",
                 fitted.seconds / jobs[1].floor.seconds);
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (mirrored, every page rewritten by the finisher; ratio to the floor)\n",
+                "2000 pages", jobs[1].pages / mirrored.seconds, mirrored.peakKiB / 1024.0, "", "",
+                mirrored.seconds / jobs[1].floor.seconds);
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-up, all five filters into device data; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / fourUp.seconds, fourUp.peakKiB / 1024.0, "", "",
                 fourUp.seconds / jobs[1].floor.seconds);

@@ -1,0 +1,69 @@
+#include "finish/FinishSettings.h"
+
+#include <utility>
+
+#include "framework/ImageableArea.h"
+#include "framework/PageMediaSizeRecord.h"
+#include "framework/TicketDocument.h"
+#include "geometry/FinishTurn.h"
+#include "layout/settings/MirrorSettings.h"
+#include "layout/settings/PosterSettings.h"
+#include "platform/com/XDException.h"
+
+namespace {
+
+constexpr std::uint32_t kLandscape = 0;
+constexpr std::uint32_t kPortrait = 1;
+
+// Mirror codes by mirror setting (MirrorImageWidth, MirrorImageHeight, None) and reverse (Off, On).
+constexpr FinishMirror kMirrorCodes[3][2] = {
+    {FinishMirror::FlipHorizontal, FinishMirror::FlipVertical},
+    {FinishMirror::FlipVertical, FinishMirror::FlipHorizontal},
+    {FinishMirror::None, FinishMirror::HalfTurn},
+};
+
+} // namespace
+
+bool FinishSettings::DrawsCutOut() const { return cutOutLines == 1 && HasImageableExtent(imageableArea); }
+
+bool FinishSettings::RewritesPage() const { return transverseTurn == 1 || mirrorCode != 0 || DrawsCutOut(); }
+
+HRESULT AnalyzeFinishTicket(FinishSettings* settings, CXmlDocument* ticket, bool* changed)
+{
+    if (!settings || !ticket || !changed)
+        return E_POINTER;
+    *changed = false;
+    return GuardResult([&] {
+        CTicketDocument document("PrintTicket", settings->privateNamespace, ticket);
+        PageMediaSizeRecord media;
+        MirrorSettings mirror;
+        PosterSettings poster;
+        HRESULT hr = ReadPageMediaSize(document, &media);
+        if (SUCCEEDED(hr))
+            hr = ReadMirrorSettings(document, &mirror);
+        if (SUCCEEDED(hr))
+            hr = ReadPosterSettings(document, &poster);
+        if (FAILED(hr))
+            return hr;
+
+        settings->cutOutLines = poster.cutOutLine != 0 ? 1 : 0;
+        // A printer that cannot tell its imageable area leaves it all 0: nothing is clipped then.
+        if (settings->cutOutLines == 1 &&
+            FAILED(QueryImageableArea(settings->ticketStore, settings->privateNamespace, ticket, &settings->imageableArea)))
+            settings->imageableArea = {};
+
+        if (mirror.mirror >= 0 && mirror.mirror < 3 && mirror.reverse >= 0 && mirror.reverse < 2)
+            settings->mirrorCode = static_cast<std::int32_t>(kMirrorCodes[mirror.mirror][mirror.reverse]);
+
+        settings->transverseTurn = media.transverse ? (media.orientation == kLandscape ? 2 : 1) : 0;
+        if (settings->transverseTurn != 0) {
+            std::swap(media.width, media.height);
+            media.orientation = kPortrait;
+            hr = WritePageMediaSize(document, media);
+            if (FAILED(hr))
+                return hr;
+            *changed = true;
+        }
+        return S_OK;
+    });
+}
