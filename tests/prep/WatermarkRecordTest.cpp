@@ -3,29 +3,10 @@
 
 #include "prep/OverlayContext.h"
 #include "prep/WatermarkRecord.h"
+#include "tests/prep/WatermarkTickets.h"
 #include "tests/ticket/TicketFixtures.h"
 
 namespace {
-
-std::string Member(const std::string& name, const std::string& type, const std::string& value)
-{
-    return "<psf:Property name=\"drv:" + name + "\"><psf:Value xsi:type=\"xsd:" + type + "\">" + value +
-           "</psf:Value></psf:Property>";
-}
-
-std::string Container(const std::string& name, const std::string& members)
-{
-    return "<psf:Property name=\"drv:" + name + "\">" + members + "</psf:Property>";
-}
-
-// A watermark feature with its option and sub-features ({name, option}).
-std::string Feature(const std::string& option, std::vector<std::pair<std::string, std::string>> subFeatures = {})
-{
-    std::string text = "<psf:Feature name=\"psk:PageWatermark\"><psf:Option name=\"psk:" + option + "\"/>";
-    for (const auto& [name, value] : subFeatures)
-        text += "<psf:Feature name=\"drv:" + name + "\"><psf:Option name=\"drv:" + value + "\"/></psf:Feature>";
-    return text + "</psf:Feature>";
-}
 
 WatermarkRecord Read(const std::string& body)
 {
@@ -42,7 +23,7 @@ class WatermarkRecordTest : public TicketTest {};
 
 TEST_F(WatermarkRecordTest, FeatureAndSubFeaturesAreReadEachOnItsOwn)
 {
-    const WatermarkRecord record = Read(Feature("On", {{"OverlayMethod", "Transparent"}, {"OutlineTxt", "On"},
+    const WatermarkRecord record = Read(WatermarkFeature("On", {{"OverlayMethod", "Transparent"}, {"OutlineTxt", "On"},
                                                        {"LayoutOrder", "Sideways"}, {"CustomSettings", "On"}}));
     EXPECT_TRUE(record.on);
     EXPECT_EQ(WatermarkOverlayMethod::Transparent, record.overlayMethod);
@@ -55,7 +36,7 @@ TEST_F(WatermarkRecordTest, FeatureAndSubFeaturesAreReadEachOnItsOwn)
 TEST_F(WatermarkRecordTest, AContainerWithoutFontSizeKeepsItAndEverythingAfterIt)
 {
     const WatermarkRecord record = Read(
-        Feature("On") +
+        WatermarkFeature("On") +
         Container("PageWatermarkData",
                   Container("WatermarkSettings", Member("ID", "integer", "7") + Member("Type", "string", "Text") +
                                                      Member("PostionX", "integer", "-50") + Member("PostionY", "integer", "25") +
@@ -82,7 +63,7 @@ TEST_F(WatermarkRecordTest, EveryMemberOfAFullContainerAndANegativeAngle)
                                 Member("Scaling", "integer", "200") + Member("SubData", "integer", "384") +
                                 Member("BmpLightness", "integer", "9");
     const WatermarkRecord record =
-        Read(Feature("On") + Container("PageWatermarkData", Member("Title", "string", "Logo") +
+        Read(WatermarkFeature("On") + Container("PageWatermarkData", Member("Title", "string", "Logo") +
                                                                 Container("CustomWatermarkSettingsOther", members)));
     EXPECT_EQ("Logo", record.title);
     EXPECT_EQ(WatermarkSettingsRecord{}, record.settings);
