@@ -1,6 +1,7 @@
 // ReadOverlaySettings: the overlays a page ticket asks for.
 #include "framework/TicketDocument.h"
 #include "platform/com/XDException.h"
+#include "prep/BitmapWatermark.h"
 #include "prep/OverlayContext.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/TextWatermark.h"
@@ -18,6 +19,7 @@ std::unique_ptr<CPageOverlay> MakeWatermark(const OverlayContext& context)
 {
     switch (GetOverlayKind(context)) {
     case kOverlayText: return std::make_unique<CTextWatermark>(context);
+    case kOverlayBitmap: return std::make_unique<CBitmapWatermark>(context);
     default: return nullptr;
     }
 }
