@@ -1,27 +1,21 @@
-// chainbench: makes a 200-page and a 2000-page job with xpsgen and measures, for each, xpschain
-// print --stop-after finishfilter against the floor (the same package read and written with no
-// filter), and the 2000-page job once more fitted from Letter onto A5, every page rewritten by the
-// preparation filter. Every run is a child process, so that its peak memory is its own. Prints pages per
-// second and peak memory, and whether the targets hold:
-//   - the 2000-page job's peak memory is at most 1.5 times the 200-page job's;
-//   - the chain takes at most twice the floor's time.
-// The 2000-page job also goes through the chain printed two-sided (a job ticket given with
-// --job-ticket), so that the layout filter composes every page on a sheet side of its own; its
-// figures are shown beside the pass-through run's, without a target of their own; so are those of
-// the same job printed 4-up through all five filters into device data, printed two-sided and
-// bound with a gutter, of the small job printed as 4-tile posters, and of the large job
-// mirrored, every page rewritten by the finisher.
-// Exit status 0 when both hold.
-// the same job printed 4-up through all five filters into device data.
-// Both jobs also go through all five filters as booklets, into device data: the order filter
-// holds every page of the booklet until the end of the job, so its peak memory must not grow with
-// the pages either (at most 1.5 times from 200 to 2000 pages).
-// Exit status 0 when all three hold.
+// chainbench: makes a 200-page and a 2000-page job with xpsgen (text in an embedded font, paths
+// and an image on every page) and runs each through the chain as a print server would: every case
+// below through all five filters into device data, plus the chain stopped after the finisher into
+// a package. Each run is a child process, so that its peak memory is its own; the best of three
+// runs counts. The floor is the same package read and written with no filter between.
+// Prints pages per second (pages of the job read), peak memory, the ratio to the floor's time and
+// how peak memory grows from 200 to 2000 pages, and whether the targets hold:
+//   - every case: the 2000-page job's peak memory at most 1.5 times the 200-page job's;
+//   - the chain stopped after the finisher: at most twice the floor's time;
+//   - everything together, 2000 pages: at least 1000 pages per second and below 40 MB.
+// Exit status 0 when all hold. bench/chain/run [BUILD_DIR] builds and runs it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,16 +30,95 @@ extern char** environ;
 namespace {
 
 constexpr int kRepeats = 3;
+constexpr const char* kRootNamespaces =
+    "xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+    "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"";
 
-// A job ticket at path holding the features given.
-void WriteJobTicket(const std::string& path, const std::string& features)
+const std::string kTwoSided =
+    "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedLongEdge\"/></psf:Feature>";
+const std::string kFourUp =
+    "<psf:Feature name=\"psk:JobNUpAllDocumentsContiguously\"><psf:Option><psf:ScoredProperty name=\"psk:PagesPerSheet\">"
+    "<psf:Value xsi:type=\"xsd:integer\">4</psf:Value></psf:ScoredProperty></psf:Option>"
+    "<psf:Feature name=\"psk:PresentationDirection\"><psf:Option name=\"psk:RightBottom\"/></psf:Feature></psf:Feature>";
+const std::string kBoundLeft =
+    "<psf:Feature name=\"psk:JobBindAllDocuments\"><psf:Option name=\"psk:BindLeft\">"
+    "<psf:ScoredProperty name=\"psk:BindingGutter\"><psf:Value xsi:type=\"xsd:integer\">5000</psf:Value>"
+    "</psf:ScoredProperty></psf:Option><psf:Feature name=\"xc:BindingGutterControl\"><psf:Option name=\"xc:On\"/>"
+    "</psf:Feature></psf:Feature>";
+const std::string kBooklet =
+    "<psf:Feature name=\"psk:JobBindAllDocuments\"><psf:Option name=\"psk:Booklet\"/></psf:Feature>"
+    "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedShortEdge\"/></psf:Feature>";
+const std::string kPoster =
+    "<psf:Feature name=\"psk:PagePoster\"><psf:Option><psf:ScoredProperty name=\"psk:SheetsPerPage\">"
+    "<psf:Value xsi:type=\"xsd:integer\">4</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>";
+const std::string kMirrored = "<psf:Feature name=\"psk:PageMirrorImage\"><psf:Option name=\"psk:MirrorImageWidth\"/></psf:Feature>";
+
+// A case: the job ticket's features, inline or from the shipped example tickets.
+struct Case {
+    const char* name;
+    std::vector<std::string> features;  // inline features
+    std::vector<std::string> examples;  // example ticket files whose features join them
+    bool everything = false;            // the case the speed and size targets are set for
+};
+
+const std::vector<Case> kCases = {
+    {"pass-through", {}, {}},
+    {"two-sided", {kTwoSided}, {}},
+    {"4-up two-sided", {kFourUp, kTwoSided}, {}},
+    {"bound two-sided", {kBoundLeft, kTwoSided}, {}},
+    {"booklet", {kBooklet}, {}},
+    {"4-tile poster", {kPoster}, {}},
+    {"mirrored", {kMirrored}, {}},
+    {"A5, watermark, footer", {}, {"job-fit-to-a5.xml", "job-watermark-confidential.xml", "job-footer-date-time-user.xml"}},
+    {"everything", {kFourUp, kTwoSided, kBoundLeft, kMirrored},
+     {"job-fit-to-a5.xml", "job-watermark-confidential.xml", "job-footer-date-time-user.xml"}, true},
+};
+
+std::string ReadText(const std::string& path)
 {
-    std::ofstream(path) << "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
-                           "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
-                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                           "xmlns:xc=\"http://schemas.xpschain.org/printing/2026/keywords\" "
-                           "version=\"1\">"
-                        << features << "</psf:PrintTicket>";
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The features of an example ticket (what lies inside its root) and the namespaces its root declares.
+bool ExampleFeatures(const std::string& path, std::string* features, std::set<std::string>* namespaces)
+{
+    const std::string text = ReadText(path);
+    const std::size_t root = text.find("<psf:PrintTicket");
+    const std::size_t open = root == std::string::npos ? root : text.find('>', root);
+    const std::size_t close = text.rfind("</psf:PrintTicket>");
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        std::fprintf(stderr, "chainbench: %s is not a PrintTicket\n", path.c_str());
+        return false;
+    }
+    const std::string tag = text.substr(root, open - root);
+    for (std::size_t at = tag.find("xmlns:"); at != std::string::npos; at = tag.find("xmlns:", at + 1)) {
+        const std::size_t quote = tag.find('"', tag.find('"', at) + 1);
+        namespaces->insert(tag.substr(at, quote + 1 - at));
+    }
+    features->append(text, open + 1, close - open - 1);
+    return true;
+}
+
+// Writes the case's job ticket to path; false when an example cannot be read.
+bool WriteJobTicket(const Case& c, const std::string& examples, const std::string& path)
+{
+    std::string features;
+    std::set<std::string> namespaces = {"xmlns:xc=\"http://schemas.xpschain.org/printing/2026/keywords\""};
+    for (const std::string& example : c.examples)
+        if (!ExampleFeatures(examples + "/" + example, &features, &namespaces))
+            return false;
+    for (const std::string& inline_ : c.features)
+        features += inline_;
+    std::string root = std::string("<psf:PrintTicket ") + kRootNamespaces;
+    for (const std::string& declaration : namespaces)
+        if (std::string(kRootNamespaces).find(declaration) == std::string::npos)
+            root += " " + declaration;
+    std::ofstream(path) << root << " version=\"1\">" << features << "</psf:PrintTicket>";
+    return true;
 }
 
 struct Measure {
@@ -79,7 +152,10 @@ bool Best(const std::vector<std::string>& argv, Measure* best)
     for (int i = 0; i < kRepeats; ++i) {
         Measure m;
         if (!RunMeasured(argv, &m)) {
-            std::fprintf(stderr, "chainbench: %s failed\n", argv[0].c_str());
+            std::fprintf(stderr, "chainbench: failed:");
+            for (const std::string& a : argv)
+                std::fprintf(stderr, " %s", a.c_str());
+            std::fprintf(stderr, "\n");
             return false;
         }
         if (i == 0 || m.seconds < best->seconds)
@@ -90,11 +166,19 @@ bool Best(const std::vector<std::string>& argv, Measure* best)
     return true;
 }
 
-struct JobFigures {
-    int pages = 0;
-    Measure chain;
-    Measure floor;
-};
+constexpr int kPages[2] = {200, 2000};
+
+// One row: a case measured on both jobs, against the floor of each.
+bool PrintRow(const char* name, const Measure (&runs)[2], const Measure (&floors)[2], bool* memoryHolds)
+{
+    const double growth = static_cast<double>(runs[1].peakKiB) / static_cast<double>(runs[0].peakKiB);
+    const bool holds = growth <= 1.5;
+    *memoryHolds = *memoryHolds && holds;
+    std::printf("%-24s %9.0f %9.1f %7.2f %9.0f %9.1f %7.2f %8.2f%s\n", name, kPages[0] / runs[0].seconds,
+                runs[0].peakKiB / 1024.0, runs[0].seconds / floors[0].seconds, kPages[1] / runs[1].seconds,
+                runs[1].peakKiB / 1024.0, runs[1].seconds / floors[1].seconds, growth, holds ? "" : "  MISSED");
+    return holds;
+}
 
 } // namespace
 
@@ -113,133 +197,54 @@ int main(int argc, char** argv)
 
     const std::string self = GetModuleFileNameW(nullptr);
     const std::string bin = self.substr(0, self.rfind('/'));
+    const std::string examples = bin + "/../share/xpschain/examples/tickets";
     char pattern[] = "/tmp/xpschain-bench-XXXXXX";
     const std::string work = argc > 1 ? argv[1] : (mkdtemp(pattern) ? pattern : "/tmp");
 
-    std::vector<JobFigures> jobs = {{200, {}, {}}, {2000, {}, {}}};
-    for (JobFigures& job : jobs) {
-        const std::string input = work + "/job-" + std::to_string(job.pages) + ".xps";
+    std::string inputs[2];
+    Measure floors[2];
+    Measure packageRuns[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string pages = std::to_string(kPages[i]);
+        inputs[i] = work + "/job-" + pages + ".xps";
         Measure made;
-        if (!RunMeasured({bin + "/xpsgen", "-o", input, "--pages", std::to_string(job.pages)}, &made))
-            return 2;
-        const std::string output = work + "/out-" + std::to_string(job.pages) + ".xps";
-        if (!Best({bin + "/xpschain", "print", input, "-o", output, "--stop-after", "finishfilter", "--quiet"}, &job.chain) ||
-            !Best({self, "--floor", input, work + "/floor-" + std::to_string(job.pages) + ".xps"}, &job.floor))
-            return 2;
-    }
-
-    // Two-sided printing of the large job: every page composed by the layout filter.
-    const std::string ticket = work + "/two-sided.xml";
-    WriteJobTicket(ticket, "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedLongEdge\"/>"
-                           "</psf:Feature>");
-    Measure twoSided;
-    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-two-sided.xps", "--stop-after",
-               "finishfilter", "--job-ticket", ticket, "--quiet"},
-              &twoSided))
-        return 2;
-    // 4-up through all five filters, into the device data: four pages placed in the cells of each sheet.
-    const std::string fourUpTicket = work + "/four-up.xml";
-    WriteJobTicket(fourUpTicket,
-                   "<psf:Feature name=\"psk:JobNUpAllDocumentsContiguously\"><psf:Option><psf:ScoredProperty name=\"psk:PagesPerSheet\">"
-                   "<psf:Value xsi:type=\"xsd:integer\">4</psf:Value></psf:ScoredProperty></psf:Option>"
-                   "<psf:Feature name=\"psk:PresentationDirection\"><psf:Option name=\"psk:RightBottom\"/></psf:Feature></psf:Feature>");
-    Measure fourUp;
-    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-4up.prn", "--job-ticket",
-               fourUpTicket, "--quiet"},
-              &fourUp))
-        return 2;
-
-    // Bound two-sided: every side composed and moved 5 mm away from its left edge, backs the other way.
-    const std::string boundTicket = work + "/bound.xml";
-    WriteJobTicket(boundTicket,
-                   "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedLongEdge\"/></psf:Feature>"
-                   "<psf:Feature name=\"psk:JobBindAllDocuments\"><psf:Option name=\"psk:BindLeft\">"
-                   "<psf:ScoredProperty name=\"psk:BindingGutter\"><psf:Value xsi:type=\"xsd:integer\">5000</psf:Value>"
-                   "</psf:ScoredProperty></psf:Option><psf:Feature name=\"xc:BindingGutterControl\"><psf:Option name=\"xc:On\"/>"
-                   "</psf:Feature></psf:Feature>");
-    Measure bound;
-    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-bound.xps", "--stop-after",
-               "finishfilter", "--job-ticket", boundTicket, "--quiet"},
-              &bound))
-        return 2;
-    // A 4-tile poster of every page of the small job: four enlarged tile pages per page.
-    const std::string posterTicket = work + "/poster.xml";
-    WriteJobTicket(posterTicket, "<psf:Feature name=\"psk:PagePoster\"><psf:Option><psf:ScoredProperty name=\"psk:SheetsPerPage\">"
-                                 "<psf:Value xsi:type=\"xsd:integer\">4</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>");
-    Measure poster;
-    if (!Best({bin + "/xpschain", "print", work + "/job-200.xps", "-o", work + "/out-200-poster.xps", "--stop-after",
-               "finishfilter", "--job-ticket", posterTicket, "--quiet"},
-              &poster))
-        return 2;
-    // Both jobs as booklets, through all five filters into device data.
-    const std::string bookletTicket = work + "/booklet.xml";
-    WriteJobTicket(bookletTicket, "<psf:Feature name=\"psk:JobBindAllDocuments\"><psf:Option name=\"psk:Booklet\"/></psf:Feature>"
-                                  "<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:TwoSidedShortEdge\"/>"
-                                  "</psf:Feature>");
-    Measure booklet[2];
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        const std::string pages = std::to_string(jobs[i].pages);
-        if (!Best({bin + "/xpschain", "print", work + "/job-" + pages + ".xps", "-o", work + "/out-" + pages + "-booklet.prn",
-                   "--job-ticket", bookletTicket, "--quiet"},
-                  &booklet[i]))
+        if (!RunMeasured({bin + "/xpsgen", "-o", inputs[i], "--pages", pages}, &made) ||
+            !Best({self, "--floor", inputs[i], work + "/floor-" + pages + ".xps"}, &floors[i]) ||
+            !Best({bin + "/xpschain", "print", inputs[i], "-o", work + "/out-" + pages + ".xps", "--stop-after", "finishfilter",
+                   "--quiet"},
+                  &packageRuns[i]))
             return 2;
     }
 
-    // The large job fitted onto A5 with a job ticket: the preparation filter rewrites every page.
-    const std::string fitTicket = bin + "/../share/xpschain/examples/tickets/job-fit-to-a5.xml";
-    Measure fitted;
-    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-a5.xps", "--stop-after",
-               "finishfilter", "--job-ticket", fitTicket, "--quiet"},
-              &fitted))
-        return 2;
+    std::printf("%-24s %9s %9s %7s %9s %9s %7s %8s\n", "", "200 p/s", "MiB", "ratio", "2000 p/s", "MiB", "ratio", "growth");
+    std::printf("%-24s %9.0f %9.1f %7s %9.0f %9.1f %7s\n", "floor (no filter)", kPages[0] / floors[0].seconds,
+                floors[0].peakKiB / 1024.0, "", kPages[1] / floors[1].seconds, floors[1].peakKiB / 1024.0, "");
+    bool memoryHolds = true;
+    PrintRow("stopped after finisher", packageRuns, floors, &memoryHolds);
+    const bool timeHolds = packageRuns[0].seconds <= 2 * floors[0].seconds && packageRuns[1].seconds <= 2 * floors[1].seconds;
 
-    // The large job mirrored with a job ticket: the finisher rewrites every page.
-    const std::string mirrorTicket = work + "/mirror.xml";
-    WriteJobTicket(mirrorTicket, "<psf:Feature name=\"psk:PageMirrorImage\"><psf:Option name=\"psk:MirrorImageWidth\"/></psf:Feature>");
-    Measure mirrored;
-    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-mirrored.xps", "--stop-after",
-               "finishfilter", "--job-ticket", mirrorTicket, "--quiet"},
-              &mirrored))
-        return 2;
-
-    std::printf("%-10s %12s %12s %12s %12s %8s\n", "job", "chain p/s", "chain MiB", "floor p/s", "floor MiB", "ratio");
-    bool timeHolds = true;
-    for (const JobFigures& job : jobs) {
-        const double ratio = job.chain.seconds / job.floor.seconds;
-        timeHolds = timeHolds && ratio <= 2.0;
-        std::printf("%-10s %12.0f %12.1f %12.0f %12.1f %8.2f\n", (std::to_string(job.pages) + " pages").c_str(),
-                    job.pages / job.chain.seconds, job.chain.peakKiB / 1024.0, job.pages / job.floor.seconds,
-                    job.floor.peakKiB / 1024.0, ratio);
+    bool everythingHolds = true;
+    for (const Case& c : kCases) {
+        const std::string ticket = work + "/ticket.xml";
+        if (!WriteJobTicket(c, examples, ticket))
+            return 2;
+        Measure runs[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> command = {bin + "/xpschain", "print", inputs[i], "-o", work + "/out.prn", "--quiet"};
+            if (!c.features.empty() || !c.examples.empty()) {
+                command.push_back("--job-ticket");
+                command.push_back(ticket);
+            }
+            if (!Best(command, &runs[i]))
+                return 2;
+        }
+        PrintRow(c.name, runs, floors, &memoryHolds);
+        if (c.everything)
+            everythingHolds = kPages[1] / runs[1].seconds >= 1000 && runs[1].peakKiB < 40 * 1024;
     }
-    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (two-sided, every page composed; ratio to the floor)\n",
-                "2000 pages", jobs[1].pages / twoSided.seconds, twoSided.peakKiB / 1024.0, "", "",
-                twoSided.seconds / jobs[1].floor.seconds);
-    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (fitted onto A5, every page rewritten; ratio to the floor)\n",
-                "2000 pages", jobs[1].pages / fitted.seconds, fitted.peakKiB / 1024.0, "", "",
-                fitted.seconds / jobs[1].floor.seconds);
-    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (mirrored, every page rewritten by the finisher; ratio to the floor)\n",
-                "2000 pages", jobs[1].pages / mirrored.seconds, mirrored.peakKiB / 1024.0, "", "",
-                mirrored.seconds / jobs[1].floor.seconds);
-    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-up, all five filters into device data; ratio to the floor)\n",
-                "2000 pages", jobs[1].pages / fourUp.seconds, fourUp.peakKiB / 1024.0, "", "",
-                fourUp.seconds / jobs[1].floor.seconds);
-    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (two-sided, bound left 5 mm; ratio to the floor)\n", "2000 pages",
-                jobs[1].pages / bound.seconds, bound.peakKiB / 1024.0, "", "", bound.seconds / jobs[1].floor.seconds);
-    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-tile poster, 800 tiles; input pages/s; ratio to the floor)\n",
-                "200 pages", jobs[0].pages / poster.seconds, poster.peakKiB / 1024.0, "", "",
-                poster.seconds / jobs[0].floor.seconds);
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-        std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (booklet, all five filters into device data; ratio to the floor)\n",
-                    (std::to_string(jobs[i].pages) + " pages").c_str(), jobs[i].pages / booklet[i].seconds,
-                    booklet[i].peakKiB / 1024.0, "", "", booklet[i].seconds / jobs[i].floor.seconds);
-    const double growth = static_cast<double>(jobs[1].chain.peakKiB) / static_cast<double>(jobs[0].chain.peakKiB);
-    const bool memoryHolds = growth <= 1.5;
-    std::printf("peak memory, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", growth, memoryHolds ? "holds" : "MISSED");
-    const double bookletGrowth = static_cast<double>(booklet[1].peakKiB) / static_cast<double>(booklet[0].peakKiB);
-    const bool bookletHolds = bookletGrowth <= 1.5;
-    std::printf("peak memory of the booklet, 2000 pages / 200 pages: %.2f (target at most 1.50): %s\n", bookletGrowth,
-                bookletHolds ? "holds" : "MISSED");
-    std::printf("chain time / floor time: at most 2.00 on every job: %s\n", timeHolds ? "holds" : "MISSED");
-    std::printf("(best of %d runs each; files in %s)\n", kRepeats, work.c_str());
-    return memoryHolds && bookletHolds && timeHolds ? 0 : 1;
+    std::printf("\nratio: time against the floor's; growth: peak memory of 2000 pages / 200 pages (target at most 1.50)\n");
+    std::printf("peak memory growth at most 1.50 in every case: %s\n", memoryHolds ? "holds" : "MISSED");
+    std::printf("stopped after the finisher, at most twice the floor's time: %s\n", timeHolds ? "holds" : "MISSED");
+    std::printf("everything, 2000 pages: at least 1000 pages/s and below 40 MB: %s\n", everythingHolds ? "holds" : "MISSED");
+    return memoryHolds && timeHolds && everythingHolds ? 0 : 1;
 }
