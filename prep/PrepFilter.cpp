@@ -88,17 +88,20 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
 
 HRESULT CPrepFilter::ReadPageSettings(PrepPageSettings& settings, CXmlDocument* ticket, bool* changed)
 {
+    const auto pageNumber = static_cast<std::uint32_t>(pagesInJob);
     if (ticketStore.PageTicketFromPart())
-        return ReadPrepSettings(&settings, ticket, changed);
+        return ReadPrepSettings(&settings, ticket, false, pageNumber, changed);
     // The ticket is the document's: what it changes is never passed on, and the scaling it asks
-    // for is that of the page before, unless the overlays differ.
+    // for is that of the page before, unless the overlays differ. The overlays are made for every
+    // page: the first page of the job may draw another watermark than the rest.
+    ReadOverlaySettings(&settings, ticket, pageNumber);
     const bool withOverlays = settings.watermark || settings.headerFooter;
     if (inheritedScaling && inheritedScaling->withOverlays == withOverlays) {
         if (inheritedScaling->scaler)
             settings.scaler = std::make_unique<CPageScaler>(*inheritedScaling->scaler);
         return inheritedScaling->result;
     }
-    const HRESULT hr = ReadPrepSettings(&settings, ticket, changed);
+    const HRESULT hr = ReadPrepSettings(&settings, ticket, true, pageNumber, changed);
     inheritedScaling = InheritedScaling{hr, withOverlays, std::nullopt};
     if (settings.scaler)
         inheritedScaling->scaler = *settings.scaler;

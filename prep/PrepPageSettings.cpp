@@ -13,8 +13,12 @@ bool PrepPageSettings::AsksForWork() const
     return scaler && (scaler->Settings().mode != ScalingMode::None || scaler->Settings().correctFixedPageSize);
 }
 
-HRESULT ReadPrepSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed)
+HRESULT ReadPrepSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool skipOverlays, std::uint32_t pageNumber,
+                         bool* changed)
 {
+    // An overlay that cannot be made is left out; the page is still scaled.
+    if (!skipOverlays)
+        ReadOverlaySettings(settings, ticket, pageNumber);
     return ReadScalingSettings(settings, ticket, changed);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The preparation filter's settings for one part (sequence, document or page): the scaler and the
 // overlays its ticket asks for, made on the stack by the hook and gone when it returns.
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "framework/ImageableSizeRecord.h"
+#include "framework/PageMediaSizeRecord.h"
 #include "framework/PrintTicketStore.h"
 #include "geometry/ScalingFit.h"
 #include "platform/com/ComPtr.h"
@@ -33,13 +36,22 @@ struct PrepPageSettings {
     FitRect overlayArea;
 };
 
-// Everything the part's ticket asks for. The scaling is read last and its result returned.
-HRESULT ReadPrepSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed);
+// Everything the part's ticket asks for: the overlays (unless skipOverlays) for page pageNumber of
+// the job, then the scaling, whose result is returned.
+HRESULT ReadPrepSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool skipOverlays, std::uint32_t pageNumber,
+                         bool* changed);
+// Makes the overlays the page ticket asks for, and reads the printer's imageable area for them. A
+// watermark that cannot be made ends the reading with its failure; absent elements are no failure.
+HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, std::uint32_t pageNumber);
 // Reads PageScaling and makes the scaler. For FitToPaper the ticket's paper becomes the fit paper.
 // Once the printer's imageable area was read, the ticket's PageScaling is replaced by the neutral
 // one and *changed set, also when a later step fails. ResultNotFound when the printer's
 // capabilities have no imageable area: nothing is changed and there is no scaler.
 HRESULT ReadScalingSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed);
+// The printer's imageable area for ticket, whose paper (as read through document) is paper; from
+// the job's cache when the settings have one.
+HRESULT ReadTicketImageableSize(const PrepPageSettings& settings, CXmlDocument* ticket, const CTicketDocument& document,
+                                const PageMediaSizeRecord& paper, ImageableSizeRecord* area);
 // Prepares the resources of the overlays; an overlay whose resources fail is dropped. Fails only
 // for a null page or cache.
 HRESULT PrepareOverlayResources(PrepPageSettings* settings, IXpsDocumentConsumer* consumer, IFixedPage* page,

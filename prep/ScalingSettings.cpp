@@ -8,18 +8,6 @@
 
 namespace {
 
-// The imageable area for the ticket's paper: from the job's cache when the filter keeps one.
-HRESULT ReadTicketImageableSize(const PrepPageSettings& settings, CXmlDocument* ticket, const CTicketDocument& document,
-                                const PageMediaSizeRecord& paper, ImageableSizeRecord* area)
-{
-    if (settings.areaCache) {
-        const bool named = document.FeatureExists("PageMediaSize") == S_OK;
-        return settings.areaCache->Get(settings.ticketStore, settings.privateNamespace, ticket, paper, named, area);
-    }
-    CImageableAreaCache once;
-    return once.Get(settings.ticketStore, settings.privateNamespace, ticket, paper, false, area);
-}
-
 // FitToPaper prints on the fit paper, turned and margined as the ticket's paper was.
 PageMediaSizeRecord FitPaperLikeTicketPaper(PageMediaSizeRecord fitPaper, const PageMediaSizeRecord& paper)
 {
@@ -34,6 +22,17 @@ PageMediaSizeRecord FitPaperLikeTicketPaper(PageMediaSizeRecord fitPaper, const 
 }
 
 } // namespace
+
+HRESULT ReadTicketImageableSize(const PrepPageSettings& settings, CXmlDocument* ticket, const CTicketDocument& document,
+                                const PageMediaSizeRecord& paper, ImageableSizeRecord* area)
+{
+    if (settings.areaCache) {
+        const bool named = document.FeatureExists("PageMediaSize") == S_OK;
+        return settings.areaCache->Get(settings.ticketStore, settings.privateNamespace, ticket, paper, named, area);
+    }
+    CImageableAreaCache once;
+    return once.Get(settings.ticketStore, settings.privateNamespace, ticket, paper, false, area);
+}
 
 HRESULT ReadScalingSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed)
 {

@@ -70,3 +70,7 @@ consteval GUID GuidLiteral(const char* text)
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 std::string FormatGuid(const GUID& guid);
+
+// A GUID made from a name (version 8, two 64-bit FNV-1a hashes): the same name gives the same GUID,
+// so that parts named after one come out the same in every run of a job.
+GUID GuidFromName(std::string_view name);

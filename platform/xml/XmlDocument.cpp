@@ -176,6 +176,49 @@ HRESULT CXmlDocument::Save(std::string* text) const
     return S_OK;
 }
 
+HRESULT CXmlDocument::GetNodeXml(XmlNode node, std::string* text) const
+{
+    if (!text)
+        return E_POINTER;
+    if (!Owns(node) || node.Type() != XmlNodeType::kElement)
+        return E_INVALIDARG;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer)
+        return E_OUTOFMEMORY;
+    HRESULT hr = S_OK;
+    if (xmlNodeDump(buffer, doc_, node.Raw(), 0, 0) < 0) {
+        hr = E_OUTOFMEMORY;
+    } else {
+        try {
+            text->assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<std::size_t>(xmlBufferLength(buffer)));
+        } catch (const std::bad_alloc&) {
+            hr = E_OUTOFMEMORY;
+        }
+    }
+    xmlBufferFree(buffer);
+    return hr;
+}
+
+HRESULT CXmlDocument::CloneNode(XmlNode node, XmlNode* copy)
+{
+    if (!copy)
+        return E_POINTER;
+    *copy = XmlNode();
+    if (!Owns(node) || node.Type() != XmlNodeType::kElement)
+        return E_INVALIDARG;
+    try {
+        unattached_.reserve(unattached_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    xmlNode* made = xmlDocCopyNode(node.Raw(), doc_, 1);
+    if (!made)
+        return E_OUTOFMEMORY;
+    unattached_.push_back(made);
+    *copy = XmlNode(made);
+    return S_OK;
+}
+
 HRESULT CXmlDocument::GetStream(IStream** stream) const
 {
     if (!stream)

@@ -81,6 +81,13 @@ public:
     // A new memory stream holding Save()'s text, positioned at 0. It is a copy: writing to it
     // does not change the document.
     HRESULT GetStream(IStream** stream) const;
+    // The markup of one element with its subtree, as the DOM's xml of a node gives it: UTF-8,
+    // no declaration, attributes in the order they were set, values escaped. E_INVALIDARG for a
+    // node of another document.
+    HRESULT GetNodeXml(XmlNode node, std::string* text) const;
+    // A deep copy of an element of this document, unattached (freed with the document unless
+    // appended). E_INVALIDARG for a node of another document.
+    HRESULT CloneNode(XmlNode node, XmlNode* copy);
     // A deep copy with its own selection namespaces copied too.
     HRESULT Clone(CXmlDocument** copy) const;
 

@@ -251,3 +251,31 @@ TEST_F(XmlDocumentTest, ParseFailureLeavesAnEmptyDocumentAndALineNumber)
 }
 
 } // namespace
+
+TEST_F(XmlDocumentTest, AnElementIsSerialisedAloneAndCopiedDeep)
+{
+    XmlNode canvas, glyphs, unattachedLeft;
+    ASSERT_EQ(S_OK, doc_->CreateElement("Canvas", "", &canvas));
+    ASSERT_EQ(S_OK, doc_->CreateElement("Glyphs", "", &glyphs));
+    ASSERT_EQ(S_OK, doc_->SetAttribute(glyphs, "Fill", "", "#C0C0C0"));
+    ASSERT_EQ(S_OK, doc_->SetAttribute(glyphs, "UnicodeString", "", "{}{a} <b> & \"c\""));
+    ASSERT_EQ(S_OK, doc_->AppendChild(canvas, glyphs));
+    std::string xml;
+    ASSERT_EQ(S_OK, doc_->GetNodeXml(canvas, &xml));
+    EXPECT_EQ("<Canvas><Glyphs Fill=\"#C0C0C0\" UnicodeString=\"{}{a} &lt;b&gt; &amp; &quot;c&quot;\"/></Canvas>", xml);
+
+    XmlNode copy;
+    ASSERT_EQ(S_OK, doc_->CloneNode(canvas, &copy));
+    ASSERT_EQ(S_OK, doc_->SetAttribute(canvas, "Opacity", "", "0.5"));
+    std::string copied;
+    ASSERT_EQ(S_OK, doc_->GetNodeXml(copy, &copied));
+    EXPECT_EQ(xml, copied) << "the copy keeps what the element was";
+    ASSERT_EQ(S_OK, doc_->GetNodeXml(canvas, &xml));
+    EXPECT_EQ(0u, xml.find("<Canvas Opacity=\"0.5\"><Glyphs"));
+
+    ComPtr<CXmlDocument> other;
+    ASSERT_EQ(S_OK, CXmlDocument::Create(other.Put()));
+    EXPECT_EQ(E_INVALIDARG, other->GetNodeXml(canvas, &xml));
+    EXPECT_EQ(E_INVALIDARG, other->CloneNode(canvas, &copy));
+    EXPECT_EQ(E_POINTER, doc_->GetNodeXml(canvas, nullptr));
+}

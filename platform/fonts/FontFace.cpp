@@ -1,0 +1,190 @@
+#include "platform/fonts/FontFace.h"
+
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "platform/fonts/SfntTables.h"
+
+namespace {
+
+// The language fontconfig prefers for a GDI character set; empty for the Western ones.
+const char* CharSetLanguage(std::uint8_t charSet)
+{
+    switch (charSet) {
+    case 128: return "ja";
+    case 129: return "ko";
+    case 134: return "zh-cn";
+    case 136: return "zh-tw";
+    case 161: return "el";
+    case 162: return "tr";
+    case 177: return "he";
+    case 178: return "ar";
+    case 186: return "lt";
+    case 204: return "ru";
+    case 222: return "th";
+    case 238: return "pl";
+    default: return "";
+    }
+}
+
+struct FontFileRef {
+    std::string path;
+    std::uint32_t index = 0;
+};
+
+// fontconfig's best scalable match for a request. Matching costs more than a page's markup, and
+// every page makes its overlays anew: the answers are kept for the process.
+HRESULT MatchFontFile(const LogFont& request, FontFileRef* file)
+{
+    using Key = std::tuple<std::string, bool, bool, std::uint8_t>;
+    static std::mutex lock;
+    static std::map<Key, FontFileRef> known;
+    const Key key{request.faceName, request.weight >= 600, request.italic, request.charSet};
+    std::lock_guard guard(lock);
+    if (const auto found = known.find(key); found != known.end()) {
+        *file = found->second;
+        return S_OK;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return E_OUTOFMEMORY;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, request.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (*CharSetLanguage(request.charSet))
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(CharSetLanguage(request.charSet)));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    HRESULT hr = E_FAIL;
+    FcChar8* path = nullptr;
+    FcBool scalable = FcFalse;
+    int index = 0;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path &&
+        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        file->path = reinterpret_cast<const char*>(path);
+        file->index = static_cast<std::uint32_t>(index & 0xFFFF);
+        known.emplace(key, *file);
+        hr = S_OK;
+    }
+    if (match)
+        FcPatternDestroy(match);
+    return hr;
+}
+
+std::int32_t Scaled(long units, std::int32_t em, int unitsPerEm)
+{
+    return static_cast<std::int32_t>(std::lround(static_cast<double>(units) * em / unitsPerEm));
+}
+
+} // namespace
+
+struct CFontFace::FreeTypeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+};
+
+CFontFace::~CFontFace() = default;
+
+HRESULT CFontFace::Open(const LogFont& request, std::unique_ptr<CFontFace>* face)
+{
+    if (!face)
+        return E_POINTER;
+    if (request.faceName.empty() || request.height == 0)
+        return E_INVALIDARG;
+    FontFileRef file;
+    HRESULT hr = MatchFontFile(request, &file);
+    if (FAILED(hr))
+        return hr;
+    std::unique_ptr<CFontFace> opened(new CFontFace);
+    opened->ft_ = std::make_unique<FreeTypeFace>();
+    opened->path_ = file.path;
+    opened->index_ = file.index;
+    if (FT_Init_FreeType(&opened->ft_->library) != 0 ||
+        FT_New_Face(opened->ft_->library, file.path.c_str(), static_cast<FT_Long>(file.index), &opened->ft_->face) != 0)
+        return E_FAIL;
+    const FT_Face ft = opened->ft_->face;
+    if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0)
+        return E_FAIL;
+    const int unitsPerEm = ft->units_per_EM;
+    // A positive height is the cell (ascent plus descent); a negative one the em.
+    long ascender = ft->ascender, descender = -ft->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+        ascender = os2->usWinAscent;
+        descender = os2->usWinDescent;
+    }
+    std::int32_t em = -request.height;
+    if (request.height > 0 && ascender + descender > 0)
+        em = static_cast<std::int32_t>(std::lround(static_cast<double>(request.height) * unitsPerEm / (ascender + descender)));
+    opened->em_ = em;
+    opened->metrics_.ascent = Scaled(ascender, em, unitsPerEm);
+    opened->metrics_.descent = Scaled(descender, em, unitsPerEm);
+    opened->metrics_.height = opened->metrics_.ascent + opened->metrics_.descent;
+    *face = std::move(opened);
+    return S_OK;
+}
+
+std::int32_t CFontFace::Advance(char32_t codePoint) const
+{
+    const FT_Face ft = ft_->face;
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(ft, FT_Get_Char_Index(ft, codePoint), FT_LOAD_NO_SCALE, &advance) != 0)
+        return 0;
+    return Scaled(advance, em_, ft->units_per_EM);
+}
+
+HRESULT CFontFace::ReadFontData(std::shared_ptr<const std::string>* data) const
+{
+    if (!data)
+        return E_POINTER;
+    static std::mutex lock;
+    static std::deque<std::pair<std::pair<std::string, std::uint32_t>, std::shared_ptr<const std::string>>> recent;
+    constexpr std::size_t kKept = 4;
+    const auto key = std::make_pair(path_, index_);
+    std::lock_guard guard(lock);
+    for (const auto& [known, bytes] : recent) {
+        if (known == key) {
+            *data = bytes;
+            return S_OK;
+        }
+    }
+    std::ifstream in(path_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || in.bad())
+        return E_FAIL;
+    auto font = std::make_shared<std::string>();
+    if (IsFontCollection(bytes)) {
+        const HRESULT hr = CutCollectionFont(bytes, index_, font.get());
+        if (FAILED(hr))
+            return hr;
+    } else {
+        *font = std::move(bytes);
+    }
+    if (recent.size() == kKept)
+        recent.pop_front();
+    recent.emplace_back(key, font);
+    *data = std::move(font);
+    return S_OK;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The settings one overlay draws with, copied into it: which kind of overlay, the watermark and
+// its settings chosen for the page, the page's scaling and the job's information.
+#include <cstdint>
+#include <string>
+
+#include "framework/JobInfoRecord.h"
+#include "platform/com/ComPtr.h"
+#include "platform/pipeline/PipelineFilter.h"
+#include "prep/PageScalingRecord.h"
+#include "prep/WatermarkRecord.h"
+
+// OverlayContext::kind.
+inline constexpr std::int32_t kHeaderFooterOverlay = 0;
+inline constexpr std::int32_t kWatermarkOverlay = 1;
+
+// What GetOverlayKind finds to draw.
+inline constexpr int kOverlayNothing = 0;
+inline constexpr int kOverlayText = 1;
+inline constexpr int kOverlayBitmap = 2;
+
+struct OverlayContext {
+    std::int32_t kind = kHeaderFooterOverlay;
+    WatermarkRecord watermark;
+    WatermarkSettingsRecord chosenSettings;
+    PageScalingRecord scaling;
+    JobInfoRecord jobInfo;
+    ComPtr<IPrintPipelinePropertyBag> propertyBag;
+};
+
+// The watermark's context for page pageNumber of the job: the record as read and the settings it
+// chooses for that page; the other records keep their defaults.
+OverlayContext MakeWatermarkContext(const WatermarkRecord& watermark, std::uint32_t pageNumber,
+                                    IPrintPipelinePropertyBag* propertyBag);
+
+// kOverlayNothing, kOverlayText or kOverlayBitmap. A watermark draws when it is on, by the chosen
+// settings' type (None draws nothing).
+int GetOverlayKind(const OverlayContext& context);
+
+// The font a text overlay asks for.
+struct OverlayFontSettings {
+    std::string faceName;
+    std::int32_t size = 0;  // points
+    bool italic = false;
+    bool bold = false;
+    std::uint8_t charSet = 1;
+};
+OverlayFontSettings GetOverlayFontSettings(const OverlayContext& context);
+
+// The text an overlay draws: a watermark's is its chosen settings' text as it stands.
+HRESULT GetOverlayText(const OverlayContext& context, std::string* text);
