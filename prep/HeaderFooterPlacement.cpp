@@ -1,14 +1,14 @@
 #include "prep/HeaderFooterPlacement.h"
 
-#include <cmath>
 #include <cstdio>
+
+#include "prep/OverlayAttributes.h"
 
 HeaderFooterPlacement PlaceHeaderFooter(const HeaderFooterRecord& record, const HeaderFooterTextMetrics& metrics,
                                         float pageWidth, const FitRect& area)
 {
     HeaderFooterPlacement placement;
-    // The point size in 1/96 inch, rounded half away from zero as a multiply-divide does.
-    placement.em = static_cast<std::int32_t>(std::lround(static_cast<double>(record.fontSize) * 96.0 / 72.0));
+    placement.em = EmSizeOf(record.fontSize);
     placement.width = metrics.textWidth + (record.italic ? static_cast<float>(placement.em / 2) : 0.0f);
     switch (record.positionX) {
     case HeaderFooterPositionX::Center: placement.x = (pageWidth - placement.width) * 0.5f; break;
