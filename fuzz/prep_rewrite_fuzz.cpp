@@ -1,5 +1,6 @@
 // Fuzzes the preparation filter's page rewrite: any bytes as FixedPage markup, rewritten with the
-// scaler of every scaling mode. Whatever the parser accepts and the writer does not refuse (a page
+// scaler of every scaling mode and an overlay drawn under and over the content whose text is a
+// piece of the same bytes. Whatever the parser accepts and the writer does not refuse (a page
 // without a usable size), the rewrite must be well-formed XML, the numbers it writes finite, and rewriting
 // it again must be accepted too. Any of these failing aborts.
 // Seed corpus: seeds/markup_rewrite_fuzz/ (pages), e.g.
@@ -14,6 +15,7 @@
 
 #include "framework/MarkupCopier.h"
 #include "fuzz/LiveObjectCheck.h"
+#include "prep/MarkupOverlay.h"
 #include "prep/PrepPageWriter.h"
 
 namespace {
@@ -33,8 +35,42 @@ public:
     std::string text;
 };
 
-// The page rewritten by a writer over scaler into *output; the parse's result.
-HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, std::string* output)
+// An overlay as the watermarks build theirs: a Canvas of Glyphs in its own DOM, copied deep for
+// under the content, with a text of the fuzzer's bytes.
+class CFuzzOverlay final : public CMarkupOverlay {
+public:
+    explicit CFuzzOverlay(std::string text) : CMarkupOverlay(OutlinedTransparent()), text_(std::move(text)) {}
+
+    HRESULT Layout(float, float, const FitRect&) override
+    {
+        XmlNode glyphs;
+        HRESULT hr = AddElement(XmlNode(), "Canvas", {}, &root);
+        if (SUCCEEDED(hr))
+            hr = AddElement(root, "Glyphs", {{"FontUri", "/font.odttf"}, {"UnicodeString", text_}}, &glyphs);
+        if (SUCCEEDED(hr))
+            hr = document->CloneNode(root, &beforeContentCopy);
+        return SUCCEEDED(hr) ? document->SetAttribute(root, "Opacity", "", "0.5") : hr;
+    }
+
+protected:
+    CPartResource& Resource() override { std::abort(); }
+
+private:
+    static OverlayContext OutlinedTransparent()
+    {
+        WatermarkRecord record;
+        record.on = true;
+        record.outline = true;
+        record.overlayMethod = WatermarkOverlayMethod::Transparent;
+        return MakeWatermarkContext(record, 1, nullptr);
+    }
+
+    std::string text_;
+};
+
+// The page rewritten by a writer over scaler (and overlay, which may be null) into *output; the
+// parse's result.
+HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, CPageOverlay* overlay, std::string* output)
 {
     ComPtr<IStream> input;
     HRESULT hr = CreateStreamOnText(markup, input.Put());
@@ -44,7 +80,7 @@ HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, std::string* outpu
     sink.Attach(new CTextSink());
     {
         ComPtr<CPrepPageWriter> writer;
-        writer.Attach(new CPrepPageWriter(sink.Get(), scaler, nullptr, nullptr, FitRect{16, 16, 784, 1024}));
+        writer.Attach(new CPrepPageWriter(sink.Get(), scaler, overlay, nullptr, FitRect{16, 16, 784, 1024}));
         hr = ParseSax(input.Get(), writer.Get());
     }
     *output = sink->text;
@@ -97,8 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.mode = static_cast<ScalingMode>(mode);
         settings.alignment = static_cast<ScalingAlignment>((size + mode) % kScalingAlignmentCount);
         CPageScaler scaler(settings, PageMediaSizeRecord{}, letter, settings.mode == ScalingMode::FitToPaper ? a5 : letter);
+        // Every other mode draws an overlay too; its text is the input's first bytes, made valid UTF-8.
+        std::unique_ptr<CFuzzOverlay> overlay;
+        if (mode % 2 == 1) {
+            std::string text(markup.substr(0, 64));
+            for (char& c : text) {
+                if (static_cast<unsigned char>(c) >= 0x80 || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
+                    c = '?';
+            }
+            overlay = std::make_unique<CFuzzOverlay>(text);
+        }
         std::string output;
-        if (FAILED(Rewrite(markup, &scaler, &output)))
+        if (FAILED(Rewrite(markup, &scaler, overlay.get(), &output)))
             continue;
         std::string error;
         if (FAILED(CheckWellFormed(output, &error)))
@@ -107,7 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (numbers.find("nan") != std::string::npos || numbers.find("inf") != std::string::npos)
             Fail("the rewrite holds a number that is not one", numbers, output);
         std::string again;
-        if (FAILED(Rewrite(output, &scaler, &again)))
+        if (overlay && output.find("<FixedPage") != std::string::npos &&
+            output.find("<Canvas><Glyphs FontUri") == std::string::npos)
+            Fail("the overlay is not drawn under the content", "", output);
+        if (FAILED(Rewrite(output, &scaler, nullptr, &again)))
             Fail("the rewrite is refused when rewritten again", "", output);
     }
     return 0;

@@ -1,6 +1,7 @@
 // ReadOverlaySettings: the overlays a page ticket asks for.
 #include "framework/TicketDocument.h"
 #include "platform/com/XDException.h"
+#include "prep/BitmapWatermark.h"
 #include "prep/HeaderFooter.h"
 #include "prep/HeaderFooterContext.h"
 #include "prep/OverlayContext.h"
@@ -20,6 +21,7 @@ std::unique_ptr<CPageOverlay> MakeWatermark(const OverlayContext& context)
 {
     switch (GetOverlayKind(context)) {
     case kOverlayText: return std::make_unique<CTextWatermark>(context);
+    case kOverlayBitmap: return std::make_unique<CBitmapWatermark>(context);
     default: return nullptr;
     }
 }

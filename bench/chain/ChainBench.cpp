@@ -8,12 +8,14 @@
 // The 2000-page job also goes through the chain printed two-sided (a job ticket given with
 // --job-ticket), so that the layout filter composes every page on a sheet side of its own; its
 // figures are shown beside the pass-through run's, without a target of their own; so are those of
-// the same job printed 4-up through all five filters into device data.
+// the same job printed 4-up through all five filters into device data, and of the job fitted onto
+// A5 with the text watermark "CONFIDENTIAL" on every page.
 // Exit status 0 when both hold.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -38,6 +40,12 @@ void WriteJobTicket(const std::string& path, const std::string& features)
                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                            "version=\"1\">"
                         << features << "</psf:PrintTicket>";
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 struct Measure {
@@ -149,6 +157,22 @@ int main(int argc, char** argv)
               &fitted))
         return 2;
 
+    // The same fit with a text watermark: every page's overlay made, measured and drawn, one font part.
+    const std::string fitText = ReadText(fitTicket);
+    const std::string watermarkText = ReadText(bin + "/../share/xpschain/examples/tickets/job-watermark-confidential.xml");
+    const std::size_t fitBody = fitText.find("<psf:Feature"), fitEnd = fitText.rfind("</psf:PrintTicket>");
+    const std::size_t watermarkEnd = watermarkText.rfind("</psf:PrintTicket>");
+    if (fitBody == std::string::npos || fitEnd == std::string::npos || watermarkEnd == std::string::npos)
+        return 2;
+    const std::string fitWatermarkTicket = work + "/fit-watermark.xml";
+    std::ofstream(fitWatermarkTicket) << watermarkText.substr(0, watermarkEnd) << fitText.substr(fitBody, fitEnd - fitBody)
+                                      << "</psf:PrintTicket>";
+    Measure watermarked;
+    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-a5-watermark.xps", "--stop-after",
+               "finishfilter", "--job-ticket", fitWatermarkTicket, "--quiet"},
+              &watermarked))
+        return 2;
+
     std::printf("%-10s %12s %12s %12s %12s %8s\n", "job", "chain p/s", "chain MiB", "floor p/s", "floor MiB", "ratio");
     bool timeHolds = true;
     for (const JobFigures& job : jobs) {
@@ -164,6 +188,9 @@ int main(int argc, char** argv)
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (fitted onto A5, every page rewritten; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / fitted.seconds, fitted.peakKiB / 1024.0, "", "",
                 fitted.seconds / jobs[1].floor.seconds);
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (fitted onto A5 with a text watermark; ratio to the floor)\n",
+                "2000 pages", jobs[1].pages / watermarked.seconds, watermarked.peakKiB / 1024.0, "", "",
+                watermarked.seconds / jobs[1].floor.seconds);
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-up, all five filters into device data; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / fourUp.seconds, fourUp.peakKiB / 1024.0, "", "",
                 fourUp.seconds / jobs[1].floor.seconds);

@@ -11,6 +11,7 @@
 HRESULT DecodePngFrame(const ComPtr<IStream>& stream, std::unique_ptr<CImageFrame>* frame);
 HRESULT DecodeJpegFrame(const ComPtr<IStream>& stream, std::unique_ptr<CImageFrame>* frame);
 HRESULT DecodeTiffFrame(const ComPtr<IStream>& stream, std::unique_ptr<CImageFrame>* frame);
+HRESULT DecodeBmpFrame(const ComPtr<IStream>& stream, std::unique_ptr<CImageFrame>* frame);
 
 // A format's frame made on stream and opened (its header read); *frame receives it only then.
 template <class Frame>

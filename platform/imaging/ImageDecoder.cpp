@@ -50,6 +50,8 @@ HRESULT DecodeImageFrame(IStream* stream, std::unique_ptr<CImageFrame>* frame)
         if (read >= 4 && ((magic[0] == 'I' && magic[1] == 'I' && (magic[2] == 42 || magic[2] == 43) && magic[3] == 0) ||
                           (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && (magic[3] == 42 || magic[3] == 43))))
             return DecodeTiffFrame(held, frame);
+        if (read >= 2 && magic[0] == 'B' && magic[1] == 'M')
+            return DecodeBmpFrame(held, frame);
         return WINCODEC_ERR_COMPONENTNOTFOUND;
     });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The image decoding stand-in: the first frame of a PNG, JPEG or TIFF image read from a stream,
+// The image decoding stand-in: the first frame of a PNG, JPEG, TIFF or BMP image read from a stream,
 // in the pixel format closest to the image's own (no colour conversion beyond what the format
 // needs: a PNG with 8-bit RGBA comes as 32bppBGRA, a CMYK JPEG as 32bppCMYK).
 #include <memory>

@@ -185,10 +185,14 @@ HRESULT CXmlDocument::GetNodeXml(XmlNode node, std::string* text) const
     xmlBufferPtr buffer = xmlBufferCreate();
     if (!buffer)
         return E_OUTOFMEMORY;
-    HRESULT hr = S_OK;
-    if (xmlNodeDump(buffer, doc_, node.Raw(), 0, 0) < 0) {
-        hr = E_OUTOFMEMORY;
-    } else {
+    // Attribute values are written as UTF-8 only for a document that declares an encoding; without
+    // one every character beyond ASCII would become a character reference.
+    const xmlChar* declared = doc_->encoding;
+    doc_->encoding = reinterpret_cast<const xmlChar*>("UTF-8");
+    const int written = xmlNodeDump(buffer, doc_, node.Raw(), 0, 0);
+    doc_->encoding = declared;
+    HRESULT hr = written < 0 ? E_OUTOFMEMORY : S_OK;
+    if (SUCCEEDED(hr)) {
         try {
             text->assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<std::size_t>(xmlBufferLength(buffer)));
         } catch (const std::bad_alloc&) {

@@ -258,11 +258,12 @@ TEST_F(XmlDocumentTest, AnElementIsSerialisedAloneAndCopiedDeep)
     ASSERT_EQ(S_OK, doc_->CreateElement("Canvas", "", &canvas));
     ASSERT_EQ(S_OK, doc_->CreateElement("Glyphs", "", &glyphs));
     ASSERT_EQ(S_OK, doc_->SetAttribute(glyphs, "Fill", "", "#C0C0C0"));
-    ASSERT_EQ(S_OK, doc_->SetAttribute(glyphs, "UnicodeString", "", "{}{a} <b> & \"c\""));
+    ASSERT_EQ(S_OK, doc_->SetAttribute(glyphs, "UnicodeString", "", "{}{a} <b> & \"c\" \xE7\xA4\xBE\xF0\x9F\x98\x80"));
     ASSERT_EQ(S_OK, doc_->AppendChild(canvas, glyphs));
     std::string xml;
     ASSERT_EQ(S_OK, doc_->GetNodeXml(canvas, &xml));
-    EXPECT_EQ("<Canvas><Glyphs Fill=\"#C0C0C0\" UnicodeString=\"{}{a} &lt;b&gt; &amp; &quot;c&quot;\"/></Canvas>", xml);
+    EXPECT_EQ("<Canvas><Glyphs Fill=\"#C0C0C0\" UnicodeString=\"{}{a} &lt;b&gt; &amp; &quot;c&quot; \xE7\xA4\xBE\xF0\x9F\x98\x80\"/></Canvas>", xml)
+        << "UTF-8 as it stands";
 
     XmlNode copy;
     ASSERT_EQ(S_OK, doc_->CloneNode(canvas, &copy));

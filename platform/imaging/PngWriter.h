@@ -1,0 +1,10 @@
+#pragma once
+// Writes an image frame as a PNG with its resolution (the pHYs chunk), as the image encoding
+// service would: 8-bit RGB, or RGBA when the frame has alpha.
+#include "platform/com/Stream.h"
+#include "platform/imaging/ImageFrame.h"
+
+// Appends the PNG to stream. WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT for a frame format without a
+// plain RGB reading (CMYK, n-channel, floating point); the frame's failure when a row cannot be
+// read; E_OUTOFMEMORY or the stream's failure otherwise.
+HRESULT WritePngFrame(CImageFrame& frame, IStream* stream);

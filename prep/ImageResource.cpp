@@ -1,0 +1,161 @@
+#include "prep/ImageResource.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "framework/MarkupText.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Variant.h"
+#include "platform/com/XDException.h"
+#include "platform/imaging/ImageDecoder.h"
+#include "platform/imaging/PngWriter.h"
+
+namespace {
+
+constexpr std::size_t kWritePiece = 65536;
+const HRESULT kFileNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+
+// The file name inside folder, or empty when it leads anywhere else.
+std::filesystem::path FileInFolder(const std::string& folder, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path relative(name);
+    if (folder.empty() || name.empty() || relative.is_absolute() || relative.has_root_name())
+        return {};
+    const fs::path root = fs::canonical(folder, error);
+    if (error)
+        return {};
+    // The file itself, with every link followed, must still lie below the folder.
+    const fs::path file = fs::canonical(root / relative, error);
+    if (error)
+        return {};
+    const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return rootEnd == root.end() && fileAt != file.end() ? file : fs::path();
+}
+
+HRESULT ReadWholeFile(const std::filesystem::path& path, std::string* bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return kFileNotFound;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.bad() ? E_FAIL : S_OK;
+}
+
+} // namespace
+
+CImageResource::CImageResource(const OverlayContext& context) : context_(context), fileName_(context.chosenSettings.fileName)
+{
+}
+
+HRESULT CImageResource::ConvertImageToPng()
+{
+    if (!png_.empty())
+        return S_OK;
+    return GuardResult([&]() -> HRESULT {
+        std::string folder;
+        CVariant value;
+        if (context_.propertyBag && SUCCEEDED(context_.propertyBag->GetProperty(kWatermarkFolderProperty, &value)) &&
+            value.vt == VT_BSTR)
+            folder = BstrToUtf8(value.bstrVal);
+        const std::filesystem::path file = FileInFolder(folder, fileName_);
+        if (file.empty())
+            return kFileNotFound;
+        std::string bytes;
+        HRESULT hr = ReadWholeFile(file, &bytes);
+        ComPtr<IStream> source, converted;
+        if (SUCCEEDED(hr))
+            hr = CreateStreamOnText(bytes, source.Put());
+        std::unique_ptr<CImageFrame> frame;
+        if (SUCCEEDED(hr))
+            hr = DecodeImageFrame(source.Get(), &frame);
+        if (SUCCEEDED(hr))
+            hr = CreateStreamOnHGlobal(converted.Put());
+        if (SUCCEEDED(hr))
+            hr = WritePngFrame(*frame, converted.Get());
+        if (SUCCEEDED(hr))
+            hr = converted->Seek(0, STREAM_SEEK_SET, nullptr);
+        std::string png;
+        if (SUCCEEDED(hr))
+            hr = ReadStreamToEnd(converted.Get(), &png);
+        if (SUCCEEDED(hr))
+            png_ = std::move(png);
+        return hr;
+    });
+}
+
+HRESULT CImageResource::GetImageSize(float* width, float* height)
+{
+    if (!width || !height)
+        return E_POINTER;
+    HRESULT hr = ConvertImageToPng();
+    if (FAILED(hr))
+        return hr;
+    return GuardResult([&] {
+        ComPtr<IStream> stream;
+        std::unique_ptr<CImageFrame> frame;
+        HRESULT read = CreateStreamOnText(png_, stream.Put());
+        if (SUCCEEDED(read))
+            read = DecodeImageFrame(stream.Get(), &frame);
+        if (FAILED(read))
+            return read;
+        const ImageFrameInfo& info = frame->Info();
+        *width = static_cast<float>(info.width);
+        *height = static_cast<float>(info.height);
+        if (info.resolutionX > 0 && info.resolutionY > 0) {
+            *width = static_cast<float>(96.0 / info.resolutionX) * *width;
+            *height = static_cast<float>(96.0 / info.resolutionY) * *height;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT CImageResource::GetKey(std::string* key)
+{
+    if (!key)
+        return E_POINTER;
+    return GuardResult([&] {
+        *key = fileName_;
+        return S_OK;
+    });
+}
+
+HRESULT CImageResource::GetPartName(std::string* name)
+{
+    if (!name)
+        return E_POINTER;
+    return GuardResult([&] {
+        std::string base = fileName_.substr(std::min(fileName_.size(), fileName_.find_last_of("\\/:") + 1));
+        for (char& c : base) {
+            const auto u = static_cast<unsigned char>(c);
+            if (!(std::isalnum(u) && u < 0x80) && c != '.' && c != '-' && c != '_')
+                c = '_';
+        }
+        std::uint32_t number = 2166136261u;
+        for (const char c : fileName_)
+            number = (number ^ static_cast<unsigned char>(c)) * 16777619u;
+        *name = FormatMarkup("/WM_%s_%u.png", base.c_str(), number);
+        return S_OK;
+    });
+}
+
+HRESULT CImageResource::WritePart(IPartBase* part, IPrintWriteStream* stream)
+{
+    if (!part || !stream)
+        return E_POINTER;
+    HRESULT hr = ConvertImageToPng();
+    for (std::size_t at = 0; SUCCEEDED(hr) && at < png_.size(); at += kWritePiece) {
+        ULONG written = 0;
+        hr = stream->WriteBytes(png_.data() + at, static_cast<ULONG>(std::min(kWritePiece, png_.size() - at)), &written);
+    }
+    if (FAILED(hr))
+        return hr;
+    ComPtr<IPartImage> image;
+    if (FAILED(QueryTo(part, &image)))
+        return E_NOINTERFACE;
+    return image->SetImageContent("image/png");
+}

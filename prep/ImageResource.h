@@ -1,0 +1,36 @@
+#pragma once
+// The bitmap of a watermark: a file of the printer's watermark folder (the pipeline property
+// "WatermarkFolder"), converted once to a PNG that keeps the image's resolution, and written once
+// per file and job as an image part.
+#include <cstdint>
+#include <string>
+
+#include "prep/OverlayContext.h"
+#include "prep/PartResource.h"
+
+inline constexpr char kWatermarkFolderProperty[] = "WatermarkFolder";
+
+class CImageResource final : public CPartResource {
+public:
+    explicit CImageResource(const OverlayContext& context);
+
+    // Reads and converts the file, once. The ticket names the file, so any user who can print
+    // chooses it: a name that leads out of the watermark folder (an absolute path, "..", a link
+    // out of it), or a printer without that folder, is refused as a missing file. The decoder's
+    // failure for a file it cannot read.
+    HRESULT ConvertImageToPng();
+    // The image's size in 1/96 inch by the PNG's resolution (its pixels when it states none).
+    HRESULT GetImageSize(float* width, float* height);
+
+    HRESULT WritePart(IPartBase* part, IPrintWriteStream* stream) override;
+    HRESULT GetKey(std::string* key) override;
+    // "/WM_<file's name>_<number>.png", the number made from the whole name so that two files of
+    // one name in two folders get two parts; characters a part name cannot hold become "_".
+    HRESULT GetPartName(std::string* name) override;
+    const IID& PartInterface() const override { return IPartImage::kIid; }
+
+private:
+    OverlayContext context_;
+    std::string fileName_;
+    std::string png_;
+};
