@@ -1,6 +1,7 @@
 #include "prep/OverlayContext.h"
 
 #include "platform/com/XDException.h"
+#include "prep/OverlayText.h"
 
 OverlayContext MakeWatermarkContext(const WatermarkRecord& watermark, std::uint32_t pageNumber,
                                     IPrintPipelinePropertyBag* propertyBag)
@@ -15,6 +16,14 @@ OverlayContext MakeWatermarkContext(const WatermarkRecord& watermark, std::uint3
 
 int GetOverlayKind(const OverlayContext& context)
 {
+    if (context.kind == kHeaderFooterOverlay) {
+        const HeaderFooterRecord& record = context.headerFooter;
+        const bool date = context.printer && record.dateFormat != kHeaderFooterFormatNone;
+        const bool time = context.printer && record.timeFormat != kHeaderFooterFormatNone;
+        const bool id = record.idPrint == HeaderFooterIdPrint::UserName ||
+                        (record.idPrint == HeaderFooterIdPrint::Custom && !record.customIdText.empty());
+        return record.on && (date || time || id) ? kOverlayText : kOverlayNothing;
+    }
     if (context.kind != kWatermarkOverlay || !context.watermark.on)
         return kOverlayNothing;
     switch (context.chosenSettings.type) {
@@ -26,6 +35,10 @@ int GetOverlayKind(const OverlayContext& context)
 
 OverlayFontSettings GetOverlayFontSettings(const OverlayContext& context)
 {
+    if (context.kind == kHeaderFooterOverlay) {
+        const HeaderFooterRecord& record = context.headerFooter;
+        return {record.fontName, record.fontSize, record.italic, record.bold, record.charSet};
+    }
     const WatermarkSettingsRecord& settings = context.chosenSettings;
     return {settings.fontName, settings.fontSize, settings.italic, settings.bold,
             static_cast<std::uint8_t>(settings.subData & 0xFF)};
@@ -33,10 +46,5 @@ OverlayFontSettings GetOverlayFontSettings(const OverlayContext& context)
 
 HRESULT GetOverlayText(const OverlayContext& context, std::string* text)
 {
-    if (!text)
-        return E_POINTER;
-    return GuardResult([&] {
-        *text = context.chosenSettings.text;
-        return S_OK;
-    });
+    return BuildOverlayText(context, text, nullptr);
 }

@@ -2,11 +2,14 @@
 // The settings one overlay draws with, copied into it: which kind of overlay, the watermark and
 // its settings chosen for the page, the page's scaling and the job's information.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "framework/JobInfoRecord.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"
+#include "platform/spooler/Spooler.h"
+#include "prep/HeaderFooterRecord.h"
 #include "prep/PageScalingRecord.h"
 #include "prep/WatermarkRecord.h"
 
@@ -26,6 +29,13 @@ struct OverlayContext {
     PageScalingRecord scaling;
     JobInfoRecord jobInfo;
     ComPtr<IPrintPipelinePropertyBag> propertyBag;
+    // The header/footer's: its record, the job's printer ("PrinterHandle", borrowed from the
+    // property bag; null when absent), the job's user as the spooler knows it, and the job's
+    // submission time in local time (the current time when the spooler has no such job).
+    HeaderFooterRecord headerFooter;
+    HPRINTER printer = nullptr;
+    std::string jobUserName;
+    std::tm time{};
 };
 
 // The watermark's context for page pageNumber of the job: the record as read and the settings it
@@ -34,7 +44,9 @@ OverlayContext MakeWatermarkContext(const WatermarkRecord& watermark, std::uint3
                                     IPrintPipelinePropertyBag* propertyBag);
 
 // kOverlayNothing, kOverlayText or kOverlayBitmap. A watermark draws when it is on, by the chosen
-// settings' type (None draws nothing).
+// settings' type (None draws nothing). A header/footer draws text when it is on and has something
+// to print: a date or time (only with a printer), the user's name, or a custom text that is not
+// empty.
 int GetOverlayKind(const OverlayContext& context);
 
 // The font a text overlay asks for.
@@ -47,5 +59,5 @@ struct OverlayFontSettings {
 };
 OverlayFontSettings GetOverlayFontSettings(const OverlayContext& context);
 
-// The text an overlay draws: a watermark's is its chosen settings' text as it stands.
+// The text an overlay draws: BuildOverlayText (prep/OverlayText.h) without the format's fault.
 HRESULT GetOverlayText(const OverlayContext& context, std::string* text);

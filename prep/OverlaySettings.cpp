@@ -2,6 +2,8 @@
 #include "framework/TicketDocument.h"
 #include "platform/com/XDException.h"
 #include "prep/BitmapWatermark.h"
+#include "prep/HeaderFooter.h"
+#include "prep/HeaderFooterContext.h"
 #include "prep/OverlayContext.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/TextWatermark.h"
@@ -38,6 +40,13 @@ HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, st
         HRESULT read = ReadPageWatermark(watermarkDocument, &watermark);
         if (SUCCEEDED(read))
             settings->watermark = MakeWatermark(MakeWatermarkContext(watermark, pageNumber, settings->propertyBag.Get()));
+        if (SUCCEEDED(read)) {
+            CTicketDocument headerFooterDocument("PrintTicket", settings->privateNamespace, ticket);
+            OverlayContext headerFooter;
+            read = ReadHeaderFooterContext(headerFooterDocument, settings->propertyBag.Get(), &headerFooter);
+            if (SUCCEEDED(read))
+                settings->headerFooter = MakeHeaderFooter(headerFooter);
+        }
         if (!settings->watermark && !settings->headerFooter)
             return read;
         // The overlays are placed in the printer's imageable area for the page's paper.

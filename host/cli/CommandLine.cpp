@@ -16,6 +16,8 @@ const std::map<std::string, Field, std::less<>> kValueOptions = {
     {"--driver-dir", &PrintOptions::driverDirectory},
     {"--pipeline", &PrintOptions::pipeline},
     {"--plugin-dir", &PrintOptions::pluginDirectory},
+    {"--job-user", &PrintOptions::jobUser},
+    {"--job-time", &PrintOptions::jobTime},
 };
 
 bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, PrintOptions* options, std::string* error)
@@ -134,6 +136,11 @@ Options of print:
                           (default: the one installed with xpschain)
   --pipeline FILE         the pipeline configuration (default: the built-in five filters)
   --plugin-dir DIR        where the filter plug-ins are (default: those installed with xpschain)
+  --job-user NAME         the user the job is printed for, as a footer names it
+                          (default: the user running xpschain)
+  --job-time TIME         when the job was submitted, as a header or footer dates it:
+                          2009-03-05T14:30[:00] in local time, or with Z or +HH:MM
+                          (default: now)
   --yes                   for manual two-sided printing: print the back sides without asking
                           the user to turn the printed stack over first
   -q, --quiet             no progress, no summary and no warnings

@@ -17,6 +17,8 @@ struct PrintOptions {
     std::string pipeline;          // --pipeline: a pipeline configuration file
     std::string pluginDirectory;   // --plugin-dir
     std::vector<std::pair<std::string, std::string>> properties;  // --property NAME=VALUE
+    std::string jobUser;           // --job-user: the job's user (default: the invoking user)
+    std::string jobTime;           // --job-time: the job's submission time, ISO 8601 (default: now)
     bool quiet = false;
     bool assumeYes = false;        // --yes: the manual-duplex program asks nothing
 };

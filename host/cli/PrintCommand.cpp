@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/cli/SignalWatcher.h"
 #include "host/runner/JobDescription.h"
+#include "host/runner/JobTime.h"
 #include "host/runner/OutputFile.h"
 #include "host/runner/PipelineRunner.h"
 #include "host/runner/PrinterSetup.h"
@@ -169,7 +171,9 @@ int RunPrintCommand(const PrintOptions& options)
     if (!options.jobTicket.empty() && !ReadJobTicket(options.jobTicket, &request.jobTicketXml, &error))
         return fail(error, kExitUsage);
     description.documentName = BaseName(options.input);
-    description.userName = LoginUserName();
+    description.userName = options.jobUser.empty() ? LoginUserName() : options.jobUser;
+    if (!options.jobTime.empty() && !ParseJobTime(options.jobTime, &description.submittedUnixSeconds, &error))
+        return fail(error, kExitUsage);
     description.driverDirectory = options.driverDirectory.empty() ? programDirectory + "/" XPSCHAIN_DRIVER_DIR_FROM_PROGRAM
                                                                    : options.driverDirectory;
     description.extraProperties = options.properties;
@@ -181,6 +185,13 @@ int RunPrintCommand(const PrintOptions& options)
     if (FAILED(FillPropertyBag(description, properties.Get(), &error)))
         return fail(error, kExitUsage);
     PublishJob(description);
+    // The filters find the job's user and time through the printer's handle.
+    HPRINTER printer = nullptr;
+    if (SUCCEEDED(OpenPrinterW(description.printerName, &printer)) && FAILED(AddPrinterHandle(properties.Get(), printer))) {
+        ClosePrinter(printer);
+        printer = nullptr;
+    }
+    const std::unique_ptr<SpoolerPrinter, void (*)(HPRINTER)> printerHandle(printer, ClosePrinter);
 
     COutputFile output;
     if (!output.Create(options.output, &error)) {

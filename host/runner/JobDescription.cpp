@@ -58,6 +58,10 @@ HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* ba
         hr = AddObject(bag, "PrintClassFactory", job.classFactory.Get());
     if (SUCCEEDED(hr) && !job.manualDuplexProgram.empty())
         hr = AddString(bag, "VxmdFileName64", job.manualDuplexProgram);
+    if (SUCCEEDED(hr) && !job.languageModule.empty())
+        hr = AddString(bag, "LangDllName64", job.languageModule);
+    if (SUCCEEDED(hr) && !job.dateTimeIds.empty())
+        hr = AddString(bag, "DataTimeID", job.dateTimeIds);
     for (const auto& [name, value] : job.extraProperties) {
         if (FAILED(hr))
             break;
@@ -86,8 +90,19 @@ void PublishJob(const JobDescription& job)
     info.userName = job.userName;
     info.document = job.documentName;
     info.status = JOB_STATUS_PRINTING;
-    info.submittedUnixSeconds = static_cast<std::int64_t>(std::time(nullptr));
+    info.submittedUnixSeconds =
+        job.submittedUnixSeconds != 0 ? job.submittedUnixSeconds : static_cast<std::int64_t>(std::time(nullptr));
     SpoolerAddJob(info);
+}
+
+HRESULT AddPrinterHandle(IPrintPipelinePropertyBag* bag, HPRINTER printer)
+{
+    if (!bag || !printer)
+        return E_POINTER;
+    CVariant v;
+    v.vt = VT_UI8;
+    v.ullVal = reinterpret_cast<std::uintptr_t>(printer);
+    return bag->AddProperty("PrinterHandle", &v);
 }
 
 std::string LoginUserName()

@@ -6,12 +6,18 @@
 #include <vector>
 
 #include "host/runner/PropertyBag.h"
+#include "platform/spooler/Spooler.h"
+
+// The reference driver's English module and the ids of its names.
+inline constexpr char kDefaultLanguageModule[] = "XCLANG_EN.DLL";
+inline constexpr char kDefaultDateTimeIds[] = "100,110,120,140,150";
 
 struct JobDescription {
     std::uint32_t jobId = 1;
     std::string printerName;
     std::string documentName;   // the input file's name
-    std::string userName;       // the login user
+    std::string userName;       // the job's user: the login user unless the command line names one
+    std::int64_t submittedUnixSeconds = 0;  // when the job was submitted; 0: when it is published
     std::string userTicketXml;  // the per-user ticket: the printer's default or the user's file
     std::string driverDirectory;
     // The print system's class factory ("PrintClassFactory"), through which the RIP filter reaches
@@ -19,18 +25,25 @@ struct JobDescription {
     ComPtr<IPrintClassObjectFactory> classFactory;
     // "VxmdFileName64": the manual-duplex program beside the RIP filter; not set when empty.
     std::string manualDuplexProgram;
+    // "LangDllName64" and "DataTimeID": the language module beside the driver's configuration
+    // module and the first string ids of its names (docs/language-modules.md); not set when empty.
+    std::string languageModule = kDefaultLanguageModule;
+    std::string dateTimeIds = kDefaultDateTimeIds;
     // Further properties, NAME=VALUE: an integer value becomes a 32-bit integer, any other a string.
     std::vector<std::pair<std::string, std::string>> extraProperties;
 };
 
-// "PrinterName", "PrintJobId", "PerUserPrintTicket", "PrintClassFactory" and "VxmdFileName64" when
-// given, then the extra properties (which may replace them). E_INVALIDARG with
+// "PrinterName", "PrintJobId", "PerUserPrintTicket", "PrintClassFactory", "VxmdFileName64",
+// "LangDllName64" and "DataTimeID" when given, then the extra properties (which may replace them). E_INVALIDARG with
 // *error for an extra property without a name.
 HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* bag, std::string* error);
 
-// Publishes the printer, the driver directory and the job (submitted now, status printing) in
-// the spooler view.
+// Publishes the printer, the driver directory and the job (status printing) in the spooler view.
 void PublishJob(const JobDescription& job);
+
+// "PrinterHandle": the job's printer opened in the spooler view once the job is published; the
+// caller closes it after the job.
+HRESULT AddPrinterHandle(IPrintPipelinePropertyBag* bag, HPRINTER printer);
 
 // The user running the program: the login name, else the account name, else "unknown".
 std::string LoginUserName();

@@ -40,7 +40,7 @@ HRESULT VariantCopy(VARIANT* destination, const VARIANT* source)
             destination->punkVal->AddRef();
         break;
     default:
-        destination->ulVal = source->ulVal;
+        destination->ullVal = source->ullVal;
         break;
     }
     return S_OK;

@@ -14,6 +14,7 @@ inline constexpr VARTYPE VT_BSTR = 8;
 inline constexpr VARTYPE VT_BOOL = 11;
 inline constexpr VARTYPE VT_UNKNOWN = 13;
 inline constexpr VARTYPE VT_UI4 = 19;
+inline constexpr VARTYPE VT_UI8 = 21;  // also a handle, such as "PrinterHandle"
 
 inline constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 inline constexpr VARIANT_BOOL VARIANT_FALSE = 0;
@@ -23,6 +24,7 @@ struct VARIANT {
     union {
         std::int32_t lVal;
         std::uint32_t ulVal;
+        std::uint64_t ullVal;
         VARIANT_BOOL boolVal;
         BSTR bstrVal;
         IUnknown* punkVal;

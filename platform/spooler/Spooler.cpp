@@ -96,3 +96,11 @@ std::string GetPrinterDriverDirectoryW()
     std::lock_guard guard(s.lock);
     return s.driverDirectory;
 }
+
+HRESULT GetPrinterDriverW(HPRINTER printer, DriverInfo* driver)
+{
+    if (!printer || !driver)
+        return E_POINTER;
+    driver->configFile = GetPrinterDriverDirectoryW() + "/3/" + kDriverConfigModule;
+    return S_OK;
+}

@@ -29,6 +29,13 @@ struct JobInfo {
 
 using HPRINTER = struct SpoolerPrinter*;
 
+// The level-2 view of a printer's driver: its configuration module, the library whose string
+// table is the fallback of the language modules beside it.
+struct DriverInfo {
+    std::string configFile;  // "<driver directory>/3/" kDriverConfigModule
+};
+inline constexpr char kDriverConfigModule[] = "XCUI.DLL";
+
 // Host side: publish a job, change its status (cancellation sets JOB_STATUS_DELETING), forget it.
 void SpoolerAddJob(const JobInfo& job);
 void SpoolerSetJobStatus(std::uint32_t jobId, std::uint32_t status);
@@ -43,5 +50,7 @@ HRESULT OpenPrinterW(const std::string& printerName, HPRINTER* printer);
 void ClosePrinter(HPRINTER printer);
 // ResultNotFound when the printer has no such job.
 HRESULT GetJobW(HPRINTER printer, std::uint32_t jobId, JobInfo* job);
+// E_POINTER for a null handle or record.
+HRESULT GetPrinterDriverW(HPRINTER printer, DriverInfo* driver);
 // The directory of the printer driver's files (the converter libraries live below it).
 std::string GetPrinterDriverDirectoryW();

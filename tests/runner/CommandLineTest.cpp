@@ -68,4 +68,15 @@ TEST(CommandLineTest, UnusableCommandLinesAreRefusedWithAReason)
     }
 }
 
+TEST(CommandLineTest, TheJobsUserAndTime)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"print", "job.xps", "-o", "x", "--job-user", "alice", "--job-time=2009-03-05T00:07Z"},
+                                 &line, &error))
+        << error;
+    EXPECT_EQ("alice", line.print.jobUser);
+    EXPECT_EQ("2009-03-05T00:07Z", line.print.jobTime);
+}
+
 } // namespace

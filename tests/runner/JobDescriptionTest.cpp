@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/runner/JobDescription.h"
+#include "host/runner/JobTime.h"
 #include "platform/desktop/PrintClassFactory.h"
 #include "platform/spooler/Spooler.h"
 
@@ -145,6 +146,64 @@ TEST(JobDescriptionTest, TheSpoolerViewAnswersForThePublishedJob)
     HPRINTER unknown = nullptr;
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INVALID_PRINTER_NAME), OpenPrinterW("Nobody's Printer", &unknown));
     EXPECT_EQ(nullptr, unknown);
+}
+
+TEST(JobDescriptionTest, TheJobsUserTimeLanguageAndPrinterHandle)
+{
+    JobDescription job = SampleJob();
+    job.jobId = 44;
+    job.userName = "alice";
+    job.submittedUnixSeconds = 1236211620;  // 2009-03-05T00:07:00Z
+    const auto bag = CPropertyBag::Create();
+    std::string error;
+    ASSERT_EQ(S_OK, FillPropertyBag(job, bag.Get(), &error)) << error;
+    PublishJob(job);
+
+    CVariant language, ids, handle;
+    ASSERT_EQ(S_OK, bag->GetProperty("LangDllName64", &language));
+    EXPECT_EQ(kDefaultLanguageModule, BstrToUtf8(language.bstrVal));
+    ASSERT_EQ(S_OK, bag->GetProperty("DataTimeID", &ids));
+    EXPECT_EQ(kDefaultDateTimeIds, BstrToUtf8(ids.bstrVal));
+
+    HPRINTER printer = nullptr;
+    ASSERT_EQ(S_OK, OpenPrinterW("Office Printer", &printer));
+    ASSERT_EQ(S_OK, AddPrinterHandle(bag.Get(), printer));
+    ASSERT_EQ(S_OK, bag->GetProperty("PrinterHandle", &handle));
+    ASSERT_EQ(VT_UI8, handle.vt);
+    // The filters reach the job's user and time through the handle.
+    JobInfo info;
+    ASSERT_EQ(S_OK, GetJobW(reinterpret_cast<HPRINTER>(handle.ullVal), 44, &info));
+    EXPECT_EQ("alice", info.userName);
+    EXPECT_EQ(1236211620, info.submittedUnixSeconds);
+    DriverInfo driver;
+    ASSERT_EQ(S_OK, GetPrinterDriverW(printer, &driver));
+    EXPECT_EQ("/opt/driver/3/XCUI.DLL", driver.configFile);
+    SpoolerRemoveJob(44);
+    ClosePrinter(printer);
+}
+
+TEST(JobDescriptionTest, TheJobTimeIsReadAsIso8601)
+{
+    const std::pair<const char*, std::int64_t> good[] = {
+        {"2009-03-05T00:07:00Z", 1236211620},
+        {"2009-03-05T00:07Z", 1236211620},
+        {"2009-03-05 01:07:00+01:00", 1236211620},
+        {"2009-03-04T19:07:00-05:00", 1236211620},
+        {"2000-02-29T00:00:00Z", 951782400},
+    };
+    for (const auto& [text, expected] : good) {
+        std::int64_t seconds = 0;
+        std::string error;
+        EXPECT_TRUE(ParseJobTime(text, &seconds, &error)) << text << ": " << error;
+        EXPECT_EQ(expected, seconds) << text;
+    }
+    for (const char* text : {"", "2009-03-05", "2009-3-5T00:07", "2009-02-29T00:00Z", "2009-03-05T24:00Z",
+                             "2009-03-05T00:07:00ZZ", "2009-03-05T00:07+1", "yesterday", "2009-03-05T00:07:60Z"}) {
+        std::int64_t seconds = 0;
+        std::string error;
+        EXPECT_FALSE(ParseJobTime(text, &seconds, &error)) << text;
+        EXPECT_NE(std::string::npos, error.find("--job-time")) << error;
+    }
 }
 
 TEST(JobDescriptionTest, TheUserHasAName)

@@ -1,0 +1,31 @@
+#include "prep/HeaderFooterPlacement.h"
+
+#include <cstdio>
+
+#include "prep/OverlayAttributes.h"
+
+HeaderFooterPlacement PlaceHeaderFooter(const HeaderFooterRecord& record, const HeaderFooterTextMetrics& metrics,
+                                        float pageWidth, const FitRect& area)
+{
+    HeaderFooterPlacement placement;
+    placement.em = EmSizeOf(record.fontSize);
+    placement.width = metrics.textWidth + (record.italic ? static_cast<float>(placement.em / 2) : 0.0f);
+    switch (record.positionX) {
+    case HeaderFooterPositionX::Center: placement.x = (pageWidth - placement.width) * 0.5f; break;
+    case HeaderFooterPositionX::Right: placement.x = area.x + area.width - placement.width; break;
+    case HeaderFooterPositionX::Left: placement.x = area.x; break;
+    }
+    placement.y = record.positionY == HeaderFooterPositionY::Top ? area.y + metrics.ascent
+                                                                 : area.y + area.height - metrics.descent;
+    return placement;
+}
+
+std::string HeaderFooterBandData(const HeaderFooterPlacement& p, float first, float second)
+{
+    // Eight numbers of at most 40 characters each, even for the largest float.
+    char data[512];
+    const float right = p.x + p.width;
+    std::snprintf(data, sizeof data, "M %.2f,%.2f L %.2f,%.2f %.2f,%.2f %.2f,%.2f z", p.x, first, p.x, second, right,
+                  second, right, first);
+    return data;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Where a header/footer line goes on a page: the start of its text, its baseline and the width
+// its background, underline and strike-out bands cover. Plain numbers in 1/96 inch.
+#include <cstdint>
+#include <string>
+
+#include "geometry/ScalingFit.h"
+#include "prep/HeaderFooterRecord.h"
+
+// The measures of the text in its font.
+struct HeaderFooterTextMetrics {
+    float ascent = 0;
+    float descent = 0;
+    float textWidth = 0;  // the whole text
+    // Fractions of the em, from the font's tables.
+    float underlinePosition = 0;
+    float underlineThickness = 0;
+    float strikeOutPosition = 0;
+    float strikeOutThickness = 0;
+};
+
+struct HeaderFooterPlacement {
+    std::int32_t em = 0;  // the font size in 1/96 inch, rounded
+    float x = 0;          // start of the text
+    float y = 0;          // baseline
+    float width = 0;      // the text, half an em wider when italic (its slant reaches further)
+};
+
+// Left and Right keep to the printer's imageable area; Center centres on the page's own width.
+// Top puts the ascent under the area's top, Bottom the descent over its bottom.
+HeaderFooterPlacement PlaceHeaderFooter(const HeaderFooterRecord& record, const HeaderFooterTextMetrics& metrics,
+                                        float pageWidth, const FitRect& overlayArea);
+
+// The Data of a band between the heights first and second across the placement's width:
+// "M x,first L x,second x+width,second x+width,first z".
+std::string HeaderFooterBandData(const HeaderFooterPlacement& placement, float first, float second);

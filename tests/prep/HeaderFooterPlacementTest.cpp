@@ -1,0 +1,63 @@
+// Where the header/footer line lands on the page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "prep/HeaderFooterPlacement.h"
+
+namespace {
+
+std::string TwoPlaces(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+TEST(HeaderFooterPlacementTest, PositionsOnThePageAndTheImageableArea)
+{
+    const FitRect area{24, 30, 768, 996};
+    HeaderFooterTextMetrics metrics;
+    metrics.ascent = 14;
+    metrics.descent = 4;
+    metrics.textWidth = 200;
+    const struct {
+        HeaderFooterPositionX x;
+        HeaderFooterPositionY y;
+        const char* startX;
+        const char* baseline;
+    } cases[] = {
+        {HeaderFooterPositionX::Center, HeaderFooterPositionY::Top, "308.00", "44.00"},
+        {HeaderFooterPositionX::Left, HeaderFooterPositionY::Bottom, "24.00", "1022.00"},
+        {HeaderFooterPositionX::Right, HeaderFooterPositionY::Bottom, "592.00", "1022.00"},
+    };
+    for (const auto& c : cases) {
+        HeaderFooterRecord record;
+        record.positionX = c.x;
+        record.positionY = c.y;
+        const HeaderFooterPlacement placement = PlaceHeaderFooter(record, metrics, 816, area);
+        EXPECT_EQ(c.startX, TwoPlaces(placement.x));
+        EXPECT_EQ(c.baseline, TwoPlaces(placement.y));
+        EXPECT_EQ(200.0f, placement.width);
+        EXPECT_EQ(15, placement.em) << "11 points";
+    }
+}
+
+TEST(HeaderFooterPlacementTest, ItalicWidensByHalfAnEm)
+{
+    HeaderFooterRecord record;
+    record.italic = true;
+    record.fontSize = 12;  // 16 in 1/96 inch
+    record.positionX = HeaderFooterPositionX::Left;
+    HeaderFooterTextMetrics metrics;
+    metrics.textWidth = 100.5f;
+    const HeaderFooterPlacement placement = PlaceHeaderFooter(record, metrics, 816, FitRect{10, 0, 700, 1000});
+    EXPECT_EQ(16, placement.em);
+    EXPECT_EQ(108.5f, placement.width);
+    EXPECT_EQ("M 10.00,20.00 L 10.00,18.50 118.50,18.50 118.50,20.00 z", HeaderFooterBandData(placement, 20, 18.5f));
+
+    record.fontSize = 11;  // 15: half an em is 7 in whole units
+    EXPECT_EQ(107.5f, PlaceHeaderFooter(record, metrics, 816, FitRect{}).width);
+}
+
+} // namespace
