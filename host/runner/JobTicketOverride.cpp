@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/options/TicketOverlay.h"
 #include "host/package/Part.h"
 #include "host/package/PartContent.h"
 #include "platform/com/ComBase.h"
@@ -35,7 +36,10 @@ HRESULT ReadPartText(IPartBase* part, std::string* text)
 
 class CJobTicketProvider final : public CComBase<IXpsDocumentProvider> {
 public:
-    CJobTicketProvider(IXpsDocumentProvider* source, std::string ticketXml) : source_(source), ticketXml_(std::move(ticketXml)) {}
+    CJobTicketProvider(IXpsDocumentProvider* source, std::string ticketXml, std::string optionsXml, std::string defaultsXml)
+        : source_(source), ticketXml_(std::move(ticketXml)), optionsXml_(std::move(optionsXml)), defaultsXml_(std::move(defaultsXml))
+    {
+    }
 
     HRESULT GetXpsPart(IUnknown** part) override
     {
@@ -67,8 +71,15 @@ private:
             if (FAILED(hr))
                 return hr;
         }
-        std::string merged, error;
-        hr = MergeJobTicket(ownText, ticketXml_, &merged, &error);
+        // The sequence may have no ticket of its own.
+        hr = S_OK;
+        std::string ticket = ownText, merged, error;
+        if (!ticketXml_.empty())
+            hr = MergeJobTicket(ownText, ticketXml_, &ticket, &error);
+        if (SUCCEEDED(hr) && !optionsXml_.empty())
+            hr = joboptions::ApplyOptionsTicket(ticket, optionsXml_, defaultsXml_, &merged, &error);
+        else
+            merged = std::move(ticket);
         if (FAILED(hr))
             return hr;
         ComPtr<IPartPrintTicket> given;
@@ -78,6 +89,8 @@ private:
 
     ComPtr<IXpsDocumentProvider> source_;
     std::string ticketXml_;
+    std::string optionsXml_;
+    std::string defaultsXml_;
 };
 
 }  // namespace
@@ -112,7 +125,13 @@ HRESULT MergeJobTicket(std::string_view packageTicket, std::string_view given, s
 
 ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml)
 {
+    return OverrideJobTicket(source, std::move(ticketXml), {}, {});
+}
+
+ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml, std::string optionsXml,
+                                               std::string defaultsXml)
+{
     ComPtr<IXpsDocumentProvider> provider;
-    provider.Attach(new CJobTicketProvider(source, std::move(ticketXml)));
+    provider.Attach(new CJobTicketProvider(source, std::move(ticketXml), std::move(optionsXml), std::move(defaultsXml)));
     return provider;
 }

@@ -19,3 +19,8 @@ HRESULT MergeJobTicket(std::string_view packageTicket, std::string_view given, s
 // A provider that yields source's parts, the FixedDocumentSequence with ticketXml merged over its
 // own ticket. A package ticket that is not a PrintTicket ends the job at the sequence.
 ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml);
+// The same, then the job options' ticket (empty: none) put over the result member by member, its
+// properties missing there starting from defaultsXml (host/options/TicketOverlay.h). ticketXml may
+// be empty.
+ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml, std::string optionsXml,
+                                               std::string defaultsXml);
