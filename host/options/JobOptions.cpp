@@ -89,8 +89,15 @@ bool Given(const std::map<std::string, std::string, std::less<>>& given, std::st
 bool CheckTogether(const std::map<std::string, std::string, std::less<>>& given, std::string* error)
 {
     std::string booklet, binding, header, footer;
-    if (Given(given, "booklet", &booklet) && !SameWord(booklet, "off") && Given(given, "binding", &binding)) {
+    Given(given, "booklet", &booklet);
+    if (!booklet.empty() && !SameWord(booklet, "off") && Given(given, "binding", &binding)) {
         *error = "booklet=" + booklet + " and binding=" + binding + " ask for two bindings: give one of them";
+        return false;
+    }
+    std::string sides;
+    if (!booklet.empty() && !SameWord(booklet, "off") && Given(given, "sides", &sides) && !SameWord(sides, "two-sided-short-edge")) {
+        *error = "booklet=" + booklet + " prints both sides of each sheet, turned on the short edge: sides=" + sides +
+                 " does not go with it";
         return false;
     }
     if (Given(given, "header", &header) && Given(given, "footer", &footer) && !header.empty() && !SameWord(header, "none") &&
@@ -169,6 +176,12 @@ bool JobOptionsToTicket(const std::vector<JobOption>& options, const PrinterDesc
         return false;
     // In the table's order, so that the ticket does not depend on the order of the command line.
     PsNode ticket = TicketRoot();
+    // A booklet is folded from sheets printed on both sides, turned on the short edge: the layout
+    // filter binds an explicitly one-sided or long-edge job at the left instead, and a complete
+    // job ticket always says one or the other.
+    std::string booklet;
+    if (Given(given, "booklet", &booklet) && !SameWord(booklet, "off") && !given.count("sides"))
+        given["sides"] = "two-sided-short-edge";
     for (const OptionEntry& entry : JobOptionTable()) {
         std::string value;
         if (!Given(given, entry.name, &value))

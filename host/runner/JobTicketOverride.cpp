@@ -17,22 +17,6 @@ using printschema::PsNode;
 // The name of the ticket part when the package's sequence has none.
 constexpr char kGivenTicketName[] = "/Metadata/Job_PT_CommandLine.xml";
 
-HRESULT ReadPartText(IPartBase* part, std::string* text)
-{
-    ComPtr<IPrintReadStream> stream;
-    HRESULT hr = part->GetStream(stream.Put());
-    char buffer[16384];
-    while (SUCCEEDED(hr)) {
-        ULONG read = 0;
-        BOOL end = 0;
-        hr = stream->ReadBytes(buffer, sizeof buffer, &read, &end);
-        if (SUCCEEDED(hr))
-            text->append(buffer, read);
-        if (SUCCEEDED(hr) && (end || read == 0))
-            break;
-    }
-    return hr;
-}
 
 class CJobTicketProvider final : public CComBase<IXpsDocumentProvider> {
 public:
@@ -94,6 +78,23 @@ private:
 };
 
 }  // namespace
+
+HRESULT ReadPartText(IPartBase* part, std::string* text)
+{
+    ComPtr<IPrintReadStream> stream;
+    HRESULT hr = part->GetStream(stream.Put());
+    char buffer[16384];
+    while (SUCCEEDED(hr)) {
+        ULONG read = 0;
+        BOOL end = 0;
+        hr = stream->ReadBytes(buffer, sizeof buffer, &read, &end);
+        if (SUCCEEDED(hr))
+            text->append(buffer, read);
+        if (SUCCEEDED(hr) && (end || read == 0))
+            break;
+    }
+    return hr;
+}
 
 bool IsPrintTicketText(std::string_view text, std::string* error)
 {

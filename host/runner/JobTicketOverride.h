@@ -8,6 +8,9 @@
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 
+// The whole content of a part (a ticket part, say) appended to *text.
+HRESULT ReadPartText(IPartBase* part, std::string* text);
+
 // Checks that text is a PrintTicket; false with *error saying what is wrong.
 bool IsPrintTicketText(std::string_view text, std::string* error);
 

@@ -173,6 +173,9 @@ TEST_F(JobOptionsTest, EachOptionSetsTheTicketFeaturesItsFilterReads)
         // binding record: state, kind, gutter, gutterControl, bookletMethod, sheetsPerSet
         {Options({"booklet=on"}), Read<BindingSettings>(ReadBindingSettings, [](const BindingSettings& s) {
              return Word(s.featureState) + " " + Word(s.kind); }), "0 4"},
+        // a booklet prints on both sides, short edge, or the layout filter binds it at the left
+        {Options({"booklet=on"}), Read<DuplexSettings>(ReadDuplexSettings, [](const DuplexSettings& s) {
+             return Word(s.featureState) + " " + Word(s.kind); }), "0 1"},
         {Options({"booklet=reverse", "booklet-sheets-per-set=4"}), Read<BindingSettings>(ReadBindingSettings, [](const BindingSettings& s) {
              return Word(s.kind) + " " + Word(s.bookletMethod) + " " + Word(s.sheetsPerSet); }), "5 1 4"},
         {Options({"binding=top", "gutter=10mm"}), Read<BindingSettings>(ReadBindingSettings, [](const BindingSettings& s) {
@@ -270,6 +273,8 @@ TEST_F(JobOptionsTest, RefusedOptionsNameThemselvesAndWhatIsOffered)
         {Options({"header=date", "footer=user"}), "default.xml",
          "header=date and footer=user: a job prints one line, at the top or at the bottom"},
         {Options({"booklet=on", "binding=left"}), "default.xml", "booklet=on and binding=left ask for two bindings: give one of them"},
+        {Options({"booklet=on", "sides=one-sided"}), "default.xml",
+         "booklet=on prints both sides of each sheet, turned on the short edge: sides=one-sided does not go with it"},
         {Options({"manual-duplex=on"}), "default.xml", "manual-duplex=on needs sides=two-sided-long-edge or sides=two-sided-short-edge"},
         {Options({"print-scaling=fill"}), "default.xml",
          "print-scaling=fill is not offered: the printer 'xpschain Default Printer' offers print-scaling none, fit"},
