@@ -88,6 +88,9 @@ int RunPreviewCommand(const PrintOptions& options)
     };
     if (!options.stopAfter.empty())
         return fail("preview runs the chain up to the finisher: --stop-after is not taken", kExitUsage);
+    std::error_code ignored;
+    if (std::filesystem::equivalent(options.input, options.output, ignored))
+        return fail("the picture '" + options.output + "' is the job itself", kExitUsage);
     std::string error, printerName, userTicketXml;
     if (!ResolvePrinter(options.printer, ShippedPrintersDirectory(), &printerName, &error) ||
         !ResolveUserTicket(printerName, options.userTicket, &userTicketXml, &error))

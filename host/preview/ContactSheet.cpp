@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cairo.h>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 #include <vector>
+
+#include "host/runner/OutputFile.h"
 
 namespace {
 
 constexpr double kScale = kPreviewDpi / 96.0;
 // A side of no known size is drawn as large as a Letter or A4 page.
 constexpr double kFallbackWidth = 816.0, kFallbackHeight = 1123.0;
+// The largest side of an image cairo makes.
+constexpr int kMaxPictureSide = 32767;
 
 struct Side {
     std::size_t page;
@@ -79,33 +79,19 @@ void DrawSide(cairo_surface_t* surface, const CSheetRenderer& renderer, const Si
     cairo_destroy(cr);
 }
 
-cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length)
-{
-    FILE* file = static_cast<FILE*>(closure);
-    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-// Writes the surface to path through a temporary file beside it, renamed into place once whole.
+// Writes the surface to path as the job's output is written: whole under its name, or not at all.
 bool WritePng(cairo_surface_t* surface, const std::string& path, std::string* error)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        if (fd >= 0)
-            close(fd);
-        *error = "cannot write the picture '" + path + "': " + std::strerror(errno);
+    COutputFile output;
+    if (!output.Create(path, error))
+        return false;
+    const cairo_status_t status = cairo_surface_write_to_png(surface, output.TemporaryPath().c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        *error = "cannot write the picture '" + path + "': " + cairo_status_to_string(status);
+        output.Discard();
         return false;
     }
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, WriteToFile, file);
-    const bool closed = std::fclose(file) == 0;
-    if (status != CAIRO_STATUS_SUCCESS || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot write the picture '" + path + "': " +
-                 (status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : std::strerror(errno));
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return output.Commit(error);
 }
 
 // One picture of the sides given, in rows of kPreviewColumns.
@@ -121,6 +107,10 @@ bool DrawPicture(const CSheetRenderer& renderer, const std::vector<Side>& sides,
     const std::size_t rows = (sides.size() + columns - 1) / columns;
     const int width = kPreviewMargin + static_cast<int>(columns) * (static_cast<int>(cellWidth) + kPreviewMargin);
     const int height = kPreviewMargin + static_cast<int>(rows) * (kPreviewLabel + static_cast<int>(cellHeight) + kPreviewMargin);
+    if (height > kMaxPictureSide || width > kMaxPictureSide) {
+        *error = "the sheets are too many for one picture: name it with %d for one picture per sheet";
+        return false;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         *error = std::string("cannot make the picture: ") + cairo_status_to_string(cairo_surface_status(surface));

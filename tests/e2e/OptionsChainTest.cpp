@@ -226,9 +226,10 @@ TEST(OptionsChainTest, ThePreviewWritesOnePicturePerSheetWithAPattern)
     for (int sheet = 1; sheet <= 3; ++sheet) {
         RgbImage image;
         ASSERT_TRUE(ReadPng(scratch.Path() + "/sheet-" + std::to_string(sheet) + ".png", &image)) << sheet;
-        // Front and back side by side; the last sheet has a front only.
+        // Front and back side by side, the last sheet a front only; each side the built-in
+        // printer's A4, which the preparation filter gives the pages: 210 mm at 36 dpi, 298 pixels.
         const int sidesShown = sheet < 3 ? 2 : 1;
-        EXPECT_EQ(image.width, kPreviewMargin + sidesShown * (306 + kPreviewMargin)) << sheet;
+        EXPECT_EQ(image.width, kPreviewMargin + sidesShown * (298 + kPreviewMargin)) << sheet;
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/sheet-4.png"));
 }
