@@ -84,7 +84,8 @@ TEST(CommandLineTest, JobOptionsByNameKeepTheirOrderAndWholeValues)
     for (const joboptions::JobOption& option : line.print.jobOptions)
         given.push_back(option.name + "|" + option.value);
     EXPECT_EQ(given, (std::vector<std::string>{"number-up|4", "sides|two-sided-long-edge", "footer|date,Draft = v2", "number-up|2"}));
-    EXPECT_FALSE(ParseCommandLine({"print", "job.xps", "-o", "x", "-O", "number-up"}, &line, &error));
+    CommandLine refused;
+    EXPECT_FALSE(ParseCommandLine({"print", "job.xps", "-o", "x", "-O", "number-up"}, &refused, &error));
     EXPECT_EQ(error, "an option is NAME=VALUE, not 'number-up'");
 }
 
@@ -104,7 +105,8 @@ TEST(CommandLineTest, OptionsAndPreviewCommands)
     EXPECT_EQ(preview.command, Command::kPreview);
     EXPECT_EQ(preview.print.output, "sheets.png");
     ASSERT_EQ(preview.print.jobOptions.size(), 1u);
-    EXPECT_FALSE(ParseCommandLine({"preview", "job.xps"}, &preview, &error));
+    CommandLine noPicture;
+    EXPECT_FALSE(ParseCommandLine({"preview", "job.xps"}, &noPicture, &error));
     EXPECT_EQ(error, "preview needs an output file (-o OUT)");
 }
 
