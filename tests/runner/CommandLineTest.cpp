@@ -80,3 +80,45 @@ TEST(CommandLineTest, TheJobsUserAndTime)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLineTest, JobOptionsByNameKeepTheirOrderAndWholeValues)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"print", "job.xps", "-o", "out.prn", "--option", "number-up=4", "-O",
+                                  "sides=two-sided-long-edge", "--option=footer=date,Draft = v2", "-O", "number-up=2"},
+                                 &line, &error))
+        << error;
+    std::vector<std::string> given;
+    for (const joboptions::JobOption& option : line.print.jobOptions)
+        given.push_back(option.name + "|" + option.value);
+    EXPECT_EQ(given, (std::vector<std::string>{"number-up|4", "sides|two-sided-long-edge", "footer|date,Draft = v2", "number-up|2"}));
+    CommandLine refused;
+    EXPECT_FALSE(ParseCommandLine({"print", "job.xps", "-o", "x", "-O", "number-up"}, &refused, &error));
+    EXPECT_EQ(error, "an option is NAME=VALUE, not 'number-up'");
+}
+
+TEST(CommandLineTest, OptionsAndPreviewCommands)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"options", "--printer", "office-a4-laser", "--json"}, &line, &error)) << error;
+    EXPECT_EQ(line.command, Command::kOptions);
+    EXPECT_EQ(line.options.printer, "office-a4-laser");
+    EXPECT_TRUE(line.options.json);
+    EXPECT_FALSE(ParseCommandLine({"options", "--colour"}, &line, &error));
+    EXPECT_EQ(error, "unknown option --colour of options");
+
+    CommandLine preview;
+    ASSERT_TRUE(ParseCommandLine({"preview", "job.xps", "-o", "sheets.png", "-O", "booklet=on"}, &preview, &error)) << error;
+    EXPECT_EQ(preview.command, Command::kPreview);
+    EXPECT_EQ(preview.print.output, "sheets.png");
+    ASSERT_EQ(preview.print.jobOptions.size(), 1u);
+    CommandLine noPicture;
+    EXPECT_FALSE(ParseCommandLine({"preview", "job.xps"}, &noPicture, &error));
+    EXPECT_EQ(error, "preview needs an output file (-o OUT)");
+}
+
+} // namespace
