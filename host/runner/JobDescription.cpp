@@ -86,7 +86,8 @@ void PublishJob(const JobDescription& job)
     info.userName = job.userName;
     info.document = job.documentName;
     info.status = JOB_STATUS_PRINTING;
-    info.submittedUnixSeconds = static_cast<std::int64_t>(std::time(nullptr));
+    info.submittedUnixSeconds =
+        job.submittedUnixSeconds ? job.submittedUnixSeconds : static_cast<std::int64_t>(std::time(nullptr));
     SpoolerAddJob(info);
 }
 

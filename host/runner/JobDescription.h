@@ -12,6 +12,7 @@ struct JobDescription {
     std::string printerName;
     std::string documentName;   // the input file's name
     std::string userName;       // the login user
+    std::int64_t submittedUnixSeconds = 0;  // when the job was handed in, UTC; 0: now
     std::string userTicketXml;  // the per-user ticket: the printer's default or the user's file
     std::string driverDirectory;
     // The print system's class factory ("PrintClassFactory"), through which the RIP filter reaches
@@ -28,8 +29,8 @@ struct JobDescription {
 // *error for an extra property without a name.
 HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* bag, std::string* error);
 
-// Publishes the printer, the driver directory and the job (submitted now, status printing) in
-// the spooler view.
+// Publishes the printer, the driver directory and the job (submitted at submittedUnixSeconds,
+// status printing) in the spooler view.
 void PublishJob(const JobDescription& job);
 
 // The user running the program: the login name, else the account name, else "unknown".
