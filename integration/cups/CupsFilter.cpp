@@ -50,12 +50,18 @@ bool ReadText(const std::string& path, std::string* text)
     return file.good() || file.eof();
 }
 
-// The time the job was handed in: CUPS keeps the job's file from then on. Now for a job on
-// standard input.
-std::int64_t SubmissionTime(const std::string& file)
+// The time the job was handed in: CUPS gives it as the option time-at-creation, and keeps the
+// job's file from then on. 0 (now) when neither tells.
+std::int64_t SubmissionTime(const CupsFilterArguments& job)
 {
+    for (const auto& [name, value] : job.options) {
+        char* end = nullptr;
+        const long long seconds = name == "time-at-creation" ? std::strtoll(value.c_str(), &end, 10) : 0;
+        if (seconds > 0 && end && *end == '\0')
+            return seconds;
+    }
     struct stat info {};
-    if (!file.empty() && stat(file.c_str(), &info) == 0)
+    if (!job.file.empty() && stat(job.file.c_str(), &info) == 0)
         return static_cast<std::int64_t>(info.st_mtime);
     return 0;
 }
@@ -101,7 +107,7 @@ int RunCupsFilter(const std::vector<std::string>& argv)
     description.jobId = job.jobId;
     description.documentName = job.title;
     description.userName = job.user;
-    description.submittedUnixSeconds = SubmissionTime(job.file);
+    description.submittedUnixSeconds = SubmissionTime(job);
     description.driverDirectory = directory + "/driver";
     const ComPtr<CPropertyBag> properties = CPropertyBag::Create();
     if (FAILED(FillPropertyBag(description, properties.Get(), &error)))

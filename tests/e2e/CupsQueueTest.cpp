@@ -57,6 +57,9 @@ protected:
     {
         if (const std::string why = CPrivateCupsd::Unavailable(); !why.empty())
             GTEST_SKIP() << why;
+        // The scheduler runs the filter as its own unprivileged user, who must reach the files.
+        std::filesystem::permissions(scratch_.Path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                     std::filesystem::perm_options::add);
         cupsd_ = std::make_unique<CPrivateCupsd>(scratch_.File("cups"), "xpschain", kFilter,
                                                  std::vector<std::string>{kMimeDirectory + "/xpschain.types",
                                                                           kMimeDirectory + "/xpschain.convs"});
