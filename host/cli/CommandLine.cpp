@@ -42,6 +42,13 @@ bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, Pr
                 *error = "option " + name + " needs a value";
                 return false;
             }
+            if (name == "--option" || name == "-O") {
+                joboptions::JobOption option;
+                if (!joboptions::ParseJobOption(value, &option, error))
+                    return false;
+                options->jobOptions.push_back(std::move(option));
+                continue;
+            }
             if (name == "--property") {
                 const std::size_t split = value.find('=');
                 if (split == std::string::npos || split == 0) {
@@ -76,6 +83,24 @@ bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, Pr
     return true;
 }
 
+bool ParseOptionsList(const std::vector<std::string>& arguments, OptionsListRequest* request, std::string* error)
+{
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--json") {
+            request->json = true;
+        } else if (argument == "--printer" && i + 1 < arguments.size()) {
+            request->printer = arguments[++i];
+        } else if (argument.rfind("--printer=", 0) == 0) {
+            request->printer = argument.substr(10);
+        } else {
+            *error = argument == "--printer" ? "option --printer needs a value" : "unknown option " + argument + " of options";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line, std::string* error)
@@ -103,6 +128,25 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
         }
         return ParsePrint(arguments, 1, &line->print, error);
     }
+    if (command == "options" || command == "preview") {
+        for (const std::string& argument : arguments) {
+            if (argument == "--help" || argument == "-h") {
+                line->command = Command::kHelp;
+                return true;
+            }
+        }
+        if (command == "options") {
+            line->command = Command::kOptions;
+            return ParseOptionsList(arguments, &line->options, error);
+        }
+        line->command = Command::kPreview;
+        if (ParsePrint(arguments, 1, &line->print, error))
+            return true;
+        // "print needs a job file" is said of preview here.
+        if (error->rfind("print ", 0) == 0)
+            error->replace(0, 5, "preview");
+        return false;
+    }
     *error = "unknown command '" + command + "'";
     return false;
 }
@@ -110,6 +154,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
 std::string UsageText()
 {
     return R"(Usage: xpschain print JOB.xps -o OUT [options]
+       xpschain preview JOB.xps -o PICTURE.png [options]
+       xpschain options [--printer NAME|FILE] [--json]
        xpschain --version
        xpschain --help
 
@@ -126,6 +172,10 @@ Options of print:
   --user-ticket FILE      the user's PrintTicket (default: the printer's default ticket)
   --job-ticket FILE       job settings as a PrintTicket, put over the package's own job ticket:
                           how to ask for N-up, booklet or two-sided printing of one job
+  -O, --option NAME=VALUE a job option by name (repeatable), put over the package's job ticket
+                          and --job-ticket: number-up=4, sides=two-sided-long-edge, media=A4,
+                          booklet=on, watermark=DRAFT, footer=date,user… ('xpschain options'
+                          lists the options of a printer with their values)
   --stop-after FILTER     end the chain after FILTER (prepfilter, orderfilter, layoutfilter,
                           finishfilter) and write an XPS package
   --property NAME=VALUE   a pipeline property for the filters (repeatable); an integer value is
@@ -137,6 +187,13 @@ Options of print:
   --yes                   for manual two-sided printing: print the back sides without asking
                           the user to turn the printed stack over first
   -q, --quiet             no progress, no summary and no warnings
+
+preview runs the chain up to the finisher and draws the sheets that would be printed as one
+contact sheet (PICTURE.png), or one picture per sheet when PICTURE holds %d. It takes the
+options of print except --stop-after.
+
+options lists every job option the printer offers, its values and the printer's default (marked
+*), like lpoptions -l; --json gives the same for programs.
 
 Exit status: 0 when the job went through, 1 when it failed, 2 for a usage error,
 128+N when signal N interrupted it.

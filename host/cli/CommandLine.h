@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
-enum class Command { kHelp, kVersion, kPrint };
+#include "host/options/JobOptions.h"
+
+enum class Command { kHelp, kVersion, kPrint, kOptions, kPreview };
 
 struct PrintOptions {
     std::string input;             // the job, an XPS or OpenXPS package
@@ -17,13 +19,21 @@ struct PrintOptions {
     std::string pipeline;          // --pipeline: a pipeline configuration file
     std::string pluginDirectory;   // --plugin-dir
     std::vector<std::pair<std::string, std::string>> properties;  // --property NAME=VALUE
+    std::vector<joboptions::JobOption> jobOptions;                 // --option, -O NAME=VALUE
     bool quiet = false;
     bool assumeYes = false;        // --yes: the manual-duplex program asks nothing
 };
 
+// xpschain options: the job options of a printer.
+struct OptionsListRequest {
+    std::string printer;  // --printer, as for print
+    bool json = false;    // --json: for programs
+};
+
 struct CommandLine {
     Command command = Command::kHelp;
-    PrintOptions print;
+    PrintOptions print;  // print, and preview (whose -o is the picture)
+    OptionsListRequest options;
 };
 
 // False with a one-line *error for an unknown command or option, a missing value or argument.

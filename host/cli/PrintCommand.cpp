@@ -13,6 +13,7 @@
 #include "host/runner/PrinterSetup.h"
 #include "platform/desktop/PrintClassFactory.h"
 #include "platform/module/Module.h"
+#include "platform/printticket/PrinterRegistry.h"
 #include "platform/spooler/Spooler.h"
 #include "xpschain/BuildInfo.h"
 
@@ -133,6 +134,24 @@ void CarryOutDesktopRequests(CUserDesktop& desktop, const std::string& moduleDir
 
 } // namespace
 
+bool JobOptionsTicket(const std::string& printerName, const std::vector<joboptions::JobOption>& options,
+                      std::string* ticketXml, std::string* error)
+{
+    if (options.empty())
+        return true;
+    const auto printer = printschema::CPrinterRegistry::Instance().Find(printerName);
+    if (!printer) {
+        *error = "the printer '" + printerName + "' is not known";
+        return false;
+    }
+    return joboptions::JobOptionsToTicket(options, *printer, ticketXml, error);
+}
+
+std::string ShippedPrintersDirectory()
+{
+    return ProgramDirectory() + "/" XPSCHAIN_EXAMPLES_DIR_FROM_PROGRAM "/printers";
+}
+
 std::string ProgramDirectory()
 {
     const std::string program = GetModuleFileNameW(nullptr);
@@ -162,12 +181,15 @@ int RunPrintCommand(const PrintOptions& options)
 
     JobDescription description;
     const std::string programDirectory = ProgramDirectory();
-    const std::string printers = programDirectory + "/" XPSCHAIN_EXAMPLES_DIR_FROM_PROGRAM "/printers";
+    const std::string printers = ShippedPrintersDirectory();
     if (!ResolvePrinter(options.printer, printers, &description.printerName, &error) ||
         !ResolveUserTicket(description.printerName, options.userTicket, &description.userTicketXml, &error))
         return fail(error, kExitUsage);
     if (!options.jobTicket.empty() && !ReadJobTicket(options.jobTicket, &request.jobTicketXml, &error))
         return fail(error, kExitUsage);
+    if (!JobOptionsTicket(description.printerName, options.jobOptions, &request.jobOptionsXml, &error))
+        return fail(error, kExitUsage);
+    request.optionDefaultsXml = description.userTicketXml;
     description.documentName = BaseName(options.input);
     description.userName = LoginUserName();
     description.driverDirectory = options.driverDirectory.empty() ? programDirectory + "/" XPSCHAIN_DRIVER_DIR_FROM_PROGRAM

@@ -8,3 +8,11 @@ int RunPrintCommand(const PrintOptions& options);
 
 // The directory of the running program, without the trailing slash.
 std::string ProgramDirectory();
+
+// Where the printer descriptions shipped with xpschain are.
+std::string ShippedPrintersDirectory();
+
+// The job ticket delta of the job options for the printer (none: *ticketXml untouched); false
+// with a one-line *error naming the option at fault.
+bool JobOptionsTicket(const std::string& printerName, const std::vector<joboptions::JobOption>& options,
+                      std::string* ticketXml, std::string* error);

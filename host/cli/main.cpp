@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "host/cli/CommandLine.h"
+#include "host/cli/OptionsCommand.h"
+#include "host/cli/PreviewCommand.h"
 #include "host/cli/PrintCommand.h"
 #include "host/cli/SignalWatcher.h"
 #include "host/runner/FilterPlugin.h"
@@ -51,6 +53,10 @@ int main(int argc, char** argv)
         return PrintVersion();
     case Command::kPrint:
         return RunPrintCommand(line.print);
+    case Command::kOptions:
+        return RunOptionsCommand(line.options);
+    case Command::kPreview:
+        return RunPreviewCommand(line.print);
     }
     return 2;
 }

@@ -79,8 +79,8 @@ bool CFilterChain::Load(const JobRequest& request, std::string* error)
         links_.push_back(std::make_shared<CPartQueue>(request.linkCapacity));
     for (std::size_t i = 0; i < count; ++i) {
         ComPtr<IXpsDocumentProvider> source = i == 0 ? package_ : CQueueProvider::Create(links_[i - 1]);
-        if (i == 0 && !request.jobTicketXml.empty())
-            source = OverrideJobTicket(package_.Get(), request.jobTicketXml);
+        if (i == 0 && (!request.jobTicketXml.empty() || !request.jobOptionsXml.empty()))
+            source = OverrideJobTicket(package_.Get(), request.jobTicketXml, request.jobOptionsXml, request.optionDefaultsXml);
         inputs_.push_back(CTrackedProvider::Create(source.Get()));
         ComPtr<IUnknown> writer = i + 1 == count ? lastWriter : ComPtr<IUnknown>(CQueueConsumer::Create(links_[i]).Get());
         const auto communicator = CInterFilterCommunicator::Create(inputs_[i].Get(), writer.Get());

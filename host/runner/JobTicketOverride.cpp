@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/options/TicketOverlay.h"
 #include "host/package/Part.h"
 #include "host/package/PartContent.h"
 #include "platform/com/ComBase.h"
@@ -16,26 +17,13 @@ using printschema::PsNode;
 // The name of the ticket part when the package's sequence has none.
 constexpr char kGivenTicketName[] = "/Metadata/Job_PT_CommandLine.xml";
 
-HRESULT ReadPartText(IPartBase* part, std::string* text)
-{
-    ComPtr<IPrintReadStream> stream;
-    HRESULT hr = part->GetStream(stream.Put());
-    char buffer[16384];
-    while (SUCCEEDED(hr)) {
-        ULONG read = 0;
-        BOOL end = 0;
-        hr = stream->ReadBytes(buffer, sizeof buffer, &read, &end);
-        if (SUCCEEDED(hr))
-            text->append(buffer, read);
-        if (SUCCEEDED(hr) && (end || read == 0))
-            break;
-    }
-    return hr;
-}
 
 class CJobTicketProvider final : public CComBase<IXpsDocumentProvider> {
 public:
-    CJobTicketProvider(IXpsDocumentProvider* source, std::string ticketXml) : source_(source), ticketXml_(std::move(ticketXml)) {}
+    CJobTicketProvider(IXpsDocumentProvider* source, std::string ticketXml, std::string optionsXml, std::string defaultsXml)
+        : source_(source), ticketXml_(std::move(ticketXml)), optionsXml_(std::move(optionsXml)), defaultsXml_(std::move(defaultsXml))
+    {
+    }
 
     HRESULT GetXpsPart(IUnknown** part) override
     {
@@ -67,8 +55,15 @@ private:
             if (FAILED(hr))
                 return hr;
         }
-        std::string merged, error;
-        hr = MergeJobTicket(ownText, ticketXml_, &merged, &error);
+        // The sequence may have no ticket of its own.
+        hr = S_OK;
+        std::string ticket = ownText, merged, error;
+        if (!ticketXml_.empty())
+            hr = MergeJobTicket(ownText, ticketXml_, &ticket, &error);
+        if (SUCCEEDED(hr) && !optionsXml_.empty())
+            hr = joboptions::ApplyOptionsTicket(ticket, optionsXml_, defaultsXml_, &merged, &error);
+        else
+            merged = std::move(ticket);
         if (FAILED(hr))
             return hr;
         ComPtr<IPartPrintTicket> given;
@@ -78,9 +73,28 @@ private:
 
     ComPtr<IXpsDocumentProvider> source_;
     std::string ticketXml_;
+    std::string optionsXml_;
+    std::string defaultsXml_;
 };
 
 }  // namespace
+
+HRESULT ReadPartText(IPartBase* part, std::string* text)
+{
+    ComPtr<IPrintReadStream> stream;
+    HRESULT hr = part->GetStream(stream.Put());
+    char buffer[16384];
+    while (SUCCEEDED(hr)) {
+        ULONG read = 0;
+        BOOL end = 0;
+        hr = stream->ReadBytes(buffer, sizeof buffer, &read, &end);
+        if (SUCCEEDED(hr))
+            text->append(buffer, read);
+        if (SUCCEEDED(hr) && (end || read == 0))
+            break;
+    }
+    return hr;
+}
 
 bool IsPrintTicketText(std::string_view text, std::string* error)
 {
@@ -112,7 +126,13 @@ HRESULT MergeJobTicket(std::string_view packageTicket, std::string_view given, s
 
 ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml)
 {
+    return OverrideJobTicket(source, std::move(ticketXml), {}, {});
+}
+
+ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml, std::string optionsXml,
+                                               std::string defaultsXml)
+{
     ComPtr<IXpsDocumentProvider> provider;
-    provider.Attach(new CJobTicketProvider(source, std::move(ticketXml)));
+    provider.Attach(new CJobTicketProvider(source, std::move(ticketXml), std::move(optionsXml), std::move(defaultsXml)));
     return provider;
 }

@@ -8,6 +8,9 @@
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 
+// The whole content of a part (a ticket part, say) appended to *text.
+HRESULT ReadPartText(IPartBase* part, std::string* text);
+
 // Checks that text is a PrintTicket; false with *error saying what is wrong.
 bool IsPrintTicketText(std::string_view text, std::string* error);
 
@@ -19,3 +22,8 @@ HRESULT MergeJobTicket(std::string_view packageTicket, std::string_view given, s
 // A provider that yields source's parts, the FixedDocumentSequence with ticketXml merged over its
 // own ticket. A package ticket that is not a PrintTicket ends the job at the sequence.
 ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml);
+// The same, then the job options' ticket (empty: none) put over the result member by member, its
+// properties missing there starting from defaultsXml (host/options/TicketOverlay.h). ticketXml may
+// be empty.
+ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml, std::string optionsXml,
+                                               std::string defaultsXml);

@@ -21,6 +21,11 @@ struct JobRequest {
     std::string inputPath;        // the XPS package of the job
     // A PrintTicket put over the package's own job ticket (--job-ticket); empty: none.
     std::string jobTicketXml;
+    // Job options by name as a ticket delta (host/options/JobOptions.h), put over the job ticket
+    // after jobTicketXml, member by member; empty: none. Properties it names that the job ticket
+    // lacks start from optionDefaultsXml (the user's ticket).
+    std::string jobOptionsXml;
+    std::string optionDefaultsXml;
     // Where the output goes: the package writer writes the file at outputPath; device data is
     // written to outputFd.
     std::string outputPath;
