@@ -13,8 +13,10 @@
 #include "host/runner/PipelineRunner.h"
 #include "host/runner/PrinterSetup.h"
 #include "integration/cups/CupsFilterArguments.h"
+#include "integration/cups/CupsJobOptions.h"
 #include "integration/cups/JobSpool.h"
 #include "integration/cups/PpdSettings.h"
+#include "platform/printticket/PrinterRegistry.h"
 #include "platform/spooler/Spooler.h"
 #include "xpschain/BuildInfo.h"
 #include "xpschain/CupsPaths.h"
@@ -66,12 +68,25 @@ std::int64_t SubmissionTime(const CupsFilterArguments& job)
     return 0;
 }
 
-// The job's settings: the queue's defaults first, then the job's own options, which win.
-std::vector<std::pair<std::string, std::string>> JobOptions(const PpdSettings& ppd, const CupsFilterArguments& job)
+// The job's settings by name, through the same mapping as xpschain print --option: the job ticket
+// delta in *ticketXml (empty without options). False with *error naming the option at fault.
+bool JobOptionsTicket(const PpdSettings& ppd, const CupsFilterArguments& job, const std::string& printerName,
+                      std::string* ticketXml, std::string* error)
 {
-    std::vector<std::pair<std::string, std::string>> options = ppd.defaults;
-    options.insert(options.end(), job.options.begin(), job.options.end());
-    return options;
+    const auto printer = printschema::CPrinterRegistry::Instance().Find(printerName);
+    if (!printer) {
+        *error = "the printer '" + printerName + "' is not known";
+        return false;
+    }
+    const CupsJobOptions selected = SelectCupsJobOptions(ppd.defaults, job.options, *printer);
+    std::string ignored;
+    for (const std::string& name : selected.ignored)
+        ignored += (ignored.empty() ? "" : " ") + name;
+    if (!ignored.empty())
+        Message("DEBUG", "options that are no job settings: " + ignored);
+    if (job.copies > 1)
+        Message("WARNING", "the job asks for " + std::to_string(job.copies) + " copies; one is printed");
+    return selected.options.empty() || joboptions::JobOptionsToTicket(selected.options, *printer, ticketXml, error);
 }
 
 } // namespace
@@ -97,7 +112,10 @@ int RunCupsFilter(const std::vector<std::string>& argv)
     if (!ResolvePrinter(ppd.printer, printers, &description.printerName, &error) ||
         !ResolveUserTicket(description.printerName, {}, &description.userTicketXml, &error))
         return Fail(error);
-    (void)JobOptions(ppd, job);
+    JobRequest request;
+    if (!JobOptionsTicket(ppd, job, description.printerName, &request.jobOptionsXml, &error))
+        return Fail(error);
+    request.optionDefaultsXml = description.userTicketXml;
 
     CJobSpool spool;
     if (job.file.empty() && !spool.Take(STDIN_FILENO, &error))
@@ -114,7 +132,6 @@ int RunCupsFilter(const std::vector<std::string>& argv)
         return Fail(error);
     PublishJob(description);
 
-    JobRequest request;
     request.pipeline = DefaultPipelineConfig();
     request.pluginDirectory = directory;
     request.inputPath = input;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "host/options/JobOptionTable.h"
 #include "integration/cups/PpdSettings.h"
 
 namespace {
@@ -11,6 +12,35 @@ using printschema::FeatureDef;
 using printschema::Keyword;
 using printschema::OptionDef;
 using printschema::PrinterDescription;
+
+// The choices of a job option on printer, in its order; empty when the printer lacks it.
+std::vector<joboptions::OptionChoice> OptionChoices(std::string_view name, const PrinterDescription& printer,
+                                                    std::string* defaultValue)
+{
+    for (const joboptions::OptionEntry& entry : joboptions::JobOptionTable())
+        if (entry.name == name && entry.kind == joboptions::OptionKind::kChoice)
+            return entry.choices(printer, defaultValue);
+    return {};
+}
+
+// Job options that the PPD offers under CUPS's own keywords (media as PageSize, sides as Duplex,
+// media-source as InputSlot), and manual duplex, which needs a user's desktop that a print server
+// does not have.
+bool OfferedElsewhere(std::string_view name)
+{
+    return name == "media" || name == "sides" || name == "media-source" || name == "manual-duplex";
+}
+
+// A PPD choice keyword may not hold white space, '/' or ':'.
+bool IsChoiceKeyword(const std::string& value)
+{
+    if (value.empty() || value.size() > 40)
+        return false;
+    for (const char c : value)
+        if (c <= 0x20 || c >= 0x7f || c == '/' || c == ':' || c == '"')
+            return false;
+    return true;
+}
 
 // PPD texts are printable ASCII without quotes; other characters become '?'.
 std::string PpdText(const std::string& text)
@@ -29,11 +59,6 @@ std::string ChoiceKeyword(const OptionDef& option)
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')
             out += c;
     return out;
-}
-
-std::string Translation(const OptionDef& option)
-{
-    return PpdText(option.displayName.empty() ? option.name.local : option.displayName);
 }
 
 std::string Points(double microns)
@@ -67,16 +92,33 @@ std::int64_t FixedInteger(const OptionDef& option, const char* property)
     return 0;
 }
 
-// The papers of fixed size; a custom size (parameters) is not offered.
+// The value of the media option for a paper of the printer: CUPS's name of the paper ("A4"), else
+// the ticket's (its aliases are the ticket's names).
+std::string MediaValue(const std::vector<joboptions::OptionChoice>& media, const OptionDef& option)
+{
+    for (const joboptions::OptionChoice& choice : media) {
+        for (const std::string& alias : choice.aliases)
+            if (alias == option.name.local && IsChoiceKeyword(choice.value))
+                return choice.value;
+    }
+    return ChoiceKeyword(option);
+}
+
+// The papers of fixed size; a custom size (parameters) is not offered. Their keywords are the
+// media option's values, so that CUPS's media and the PPD's PageSize name a paper alike.
 std::vector<Paper> Papers(const PrinterDescription& printer, std::string* defaultKeyword)
 {
     std::vector<Paper> papers;
     const FeatureDef* feature = printer.FindFeature(Keyword("PageMediaSize"));
     if (!feature)
         return papers;
+    std::string ignored;
+    const std::vector<joboptions::OptionChoice> media = OptionChoices("media", printer, &ignored);
     for (std::size_t i = 0; i < feature->options.size(); ++i) {
         const OptionDef& option = feature->options[i];
-        Paper paper{ChoiceKeyword(option), Translation(option), FixedInteger(option, "MediaSizeWidth"),
+        const std::string keyword = MediaValue(media, option);
+        Paper paper{keyword, option.displayName.empty() ? keyword : PpdText(option.displayName),
+                    FixedInteger(option, "MediaSizeWidth"),
                     FixedInteger(option, "MediaSizeHeight"), option.margins.value_or(printer.margins)};
         if (paper.keyword.empty() || paper.width <= 0 || paper.height <= 0)
             continue;
@@ -115,17 +157,24 @@ void WriteDuplex(std::string& ppd, const PrinterDescription& printer)
     const FeatureDef* feature = printer.FindFeature(Keyword("JobDuplexAllDocumentsContiguously"));
     if (!feature)
         return;
-    static const std::pair<const char*, const char*> kChoices[] = {
-        {"OneSided", "None"}, {"TwoSidedLongEdge", "DuplexNoTumble"}, {"TwoSidedShortEdge", "DuplexTumble"}};
+    struct DuplexChoice {
+        const char* option;
+        const char* choice;
+        const char* text;  // when the description gives none
+    };
+    static const DuplexChoice kChoices[] = {{"OneSided", "None", "Off"},
+                                            {"TwoSidedLongEdge", "DuplexNoTumble", "Long edge"},
+                                            {"TwoSidedShortEdge", "DuplexTumble", "Short edge"}};
     std::string choices, defaultChoice;
     for (std::size_t i = 0; i < feature->options.size(); ++i) {
         const OptionDef& option = feature->options[i];
-        for (const auto& [keyword, choice] : kChoices) {
-            if (option.name != Keyword(keyword))
+        for (const DuplexChoice& known : kChoices) {
+            if (option.name != Keyword(known.option))
                 continue;
-            choices += std::string("*Duplex ") + choice + "/" + Translation(option) + ": \"\"\n";
+            const std::string text = option.displayName.empty() ? known.text : PpdText(option.displayName);
+            choices += std::string("*Duplex ") + known.choice + "/" + text + ": \"\"\n";
             if (i == feature->defaultOption || defaultChoice.empty())
-                defaultChoice = choice;
+                defaultChoice = known.choice;
         }
     }
     if (choices.empty())
@@ -133,6 +182,29 @@ void WriteDuplex(std::string& ppd, const PrinterDescription& printer)
     ppd += "*OpenUI *Duplex/" + PpdText(feature->displayName.empty() ? "Two-sided printing" : feature->displayName) +
            ": PickOne\n*OrderDependency: 20 AnySetup *Duplex\n*DefaultDuplex: " + defaultChoice + "\n" + choices +
            "*CloseUI: *Duplex\n";
+}
+
+// Every other choice of the job options the printer offers, under the option's own name: the filter
+// hands the chosen value to the same mapping as lp -o NAME=VALUE.
+void WriteJobOptions(std::string& ppd, const PrinterDescription& printer)
+{
+    int order = 30;
+    for (const joboptions::OptionListing& listing : joboptions::ListJobOptions(printer)) {
+        if (listing.kind != joboptions::OptionKind::kChoice || OfferedElsewhere(listing.name) ||
+            !IsChoiceKeyword(listing.name))
+            continue;
+        std::string choices;
+        for (const std::string& value : listing.values)
+            if (IsChoiceKeyword(value))
+                choices += "*" + listing.name + " " + value + "/" + PpdText(value) + ": \"\"\n";
+        if (choices.empty())
+            continue;
+        const std::string fallback = listing.values.front();
+        const std::string defaultValue = IsChoiceKeyword(listing.defaultValue) ? listing.defaultValue : fallback;
+        ppd += "*OpenUI *" + listing.name + "/" + PpdText(listing.label) + ": PickOne\n";
+        ppd += "*OrderDependency: " + std::to_string(order++) + " AnySetup *" + listing.name + "\n";
+        ppd += "*Default" + listing.name + ": " + defaultValue + "\n" + choices + "*CloseUI: *" + listing.name + "\n";
+    }
 }
 
 bool OffersColor(const PrinterDescription& printer)
@@ -166,6 +238,7 @@ std::string WritePpd(const PrinterDescription& printer, const std::string& refer
     if (!papers.empty())
         WritePaperGroup(ppd, papers, defaultPaper);
     WriteDuplex(ppd, printer);
+    WriteJobOptions(ppd, printer);
     ppd += "*% End of the PPD\n";
     return ppd;
 }

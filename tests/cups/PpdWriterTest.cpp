@@ -63,14 +63,16 @@ TEST(PpdWriterTest, PapersDuplexFilterAndPrinter)
              "*ColorDevice: False\n",
              "*cupsFilter2: \"application/vnd.ms-xpsdocument application/vnd.xpschain-device 0 xpschain\"\n",
              "*cupsFilter2: \"application/oxps application/vnd.xpschain-device 0 xpschain\"\n",
-             "*DefaultPageSize: ISOA5\n",
-             "*PageSize NorthAmericaLetter/Letter: \"\"\n",
-             "*PageRegion ISOA5/ISOA5: \"\"\n",
+             // Papers by the names of the media option, which CUPS knows too.
+             "*DefaultPageSize: A5\n",
+             "*PageSize Letter/Letter: \"\"\n",
+             "*PageRegion A5/A5: \"\"\n",
              // Letter: the printer's margins, left 5 mm, bottom 2 mm, right 3 mm, top 4 mm.
-             "*ImageableArea NorthAmericaLetter/Letter: \"14.17 5.67 603.50 780.66\"\n",
-             "*ImageableArea ISOA5/ISOA5: \"0.00 0.00 419.53 595.28\"\n",
-             "*PaperDimension NorthAmericaLetter/Letter: \"612.00 792.00\"\n",
+             "*ImageableArea Letter/Letter: \"14.17 5.67 603.50 780.66\"\n",
+             "*ImageableArea A5/A5: \"0.00 0.00 419.53 595.28\"\n",
+             "*PaperDimension Letter/Letter: \"612.00 792.00\"\n",
              "*DefaultDuplex: None\n",
+             "*Duplex None/Off: \"\"\n",
              "*Duplex DuplexNoTumble/Long edge: \"\"\n",
          })
         EXPECT_NE(ppd.find(line), std::string::npos) << line << "\n" << ppd;
@@ -80,8 +82,9 @@ TEST(PpdWriterTest, PapersDuplexFilterAndPrinter)
     const PpdSettings settings = ReadPpdSettings(ppd);
     EXPECT_EQ(settings.printer, "small");
     const std::vector<std::pair<std::string, std::string>> defaults = {
-        {"PageSize", "ISOA5"}, {"PageRegion", "ISOA5"}, {"Duplex", "None"}};
+        {"PageSize", "A5"}, {"PageRegion", "A5"}, {"Duplex", "None"}};
     EXPECT_EQ(settings.defaults, defaults);
+    EXPECT_EQ(ppd.find("number-up"), std::string::npos) << "the printer has no N-up";
 }
 
 TEST(PpdWriterTest, EveryShippedPrinterGivesAPpdOfItsPapers)
@@ -90,8 +93,14 @@ TEST(PpdWriterTest, EveryShippedPrinterGivesAPpdOfItsPapers)
         const auto printer = Describe(ReadText(std::string(XPSCHAIN_SOURCE_DIR) + "/examples/printers/" + name + ".xml"));
         ASSERT_TRUE(printer) << name;
         const std::string ppd = WritePpd(*printer, name, "1.2.0");
-        EXPECT_NE(ppd.find("*DefaultPageSize: ISOA4\n"), std::string::npos) << name;
-        EXPECT_NE(ppd.find("*PaperDimension ISOA4/"), std::string::npos) << name;
+        EXPECT_NE(ppd.find("*DefaultPageSize: A4\n"), std::string::npos) << name;
+        EXPECT_NE(ppd.find("*PaperDimension A4/"), std::string::npos) << name;
+        // The job options by their own names, defaults as the printer has them.
+        EXPECT_NE(ppd.find("*OpenUI *number-up/Pages per sheet: PickOne\n"), std::string::npos) << name;
+        EXPECT_NE(ppd.find("*Defaultnumber-up: 1\n*number-up 1/1: \"\"\n*number-up 2/2: \"\"\n*number-up 4/4: \"\"\n"),
+                  std::string::npos) << name;
+        for (const char* elsewhere : {"*OpenUI *media", "*OpenUI *sides", "*OpenUI *media-source", "*OpenUI *manual-duplex"})
+            EXPECT_EQ(ppd.find(elsewhere), std::string::npos) << elsewhere;
         EXPECT_NE(ppd.find(std::string("*xpschainPrinter: \"") + name + "\""), std::string::npos) << name;
         // Every option opened is closed, and each has a default.
         std::size_t open = 0;
