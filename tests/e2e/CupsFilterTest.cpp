@@ -57,6 +57,27 @@ TEST(CupsFilterTest, JobOnStandardInputOrAsFilePrintsTheSame)
     EXPECT_TRUE(std::filesystem::is_empty(scratch.File("tmp"))) << "the spooled job is removed";
 }
 
+TEST(CupsFilterTest, OptionsGoThroughTheJobOptionMapping)
+{
+    CScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.File("tmp"));
+    // CUPS's own options beside the job's settings; a bare boolean as CUPS writes it.
+    const ProcessResult twoUp =
+        RunFilter("job-uuid=urn:uuid:5 number-up=2 page-border=single nofit-to-page", Job(), scratch.File("tmp"),
+                  scratch.File("2up.out"), "/dev/null");
+    ASSERT_EQ(twoUp.exitCode, 0) << twoUp.err;
+    EXPECT_EQ(Count(ReadFileText(scratch.File("2up.out")), "{\"call\":\"XpsSetPageDevice\""),
+              static_cast<std::size_t>((kJobPages + 1) / 2));
+    EXPECT_NE(twoUp.err.find("DEBUG: options that are no job settings: job-uuid\n"), std::string::npos) << twoUp.err;
+
+    // A value the printer does not offer ends the job before any device data, naming the option.
+    const ProcessResult refused =
+        RunFilter("number-up=3", Job(), scratch.File("tmp"), scratch.File("refused.out"), "/dev/null");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("ERROR: number-up=3 is not offered"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFileText(scratch.File("refused.out")), "");
+}
+
 TEST(CupsFilterTest, UsageAndUnreadableJobAreErrors)
 {
     CScratchDirectory scratch;
