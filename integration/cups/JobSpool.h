@@ -1,0 +1,21 @@
+#pragma once
+// A job that comes on standard input, copied into a temporary file: the package reader needs a
+// file it can seek in. The file is removed when the spool goes.
+#include <string>
+
+class CJobSpool {
+public:
+    CJobSpool() = default;
+    ~CJobSpool();
+    CJobSpool(const CJobSpool&) = delete;
+    CJobSpool& operator=(const CJobSpool&) = delete;
+
+    // Copies everything readable from fd into a new file of the temporary directory ($TMPDIR, which
+    // CUPS sets to its own). False with *error when the file cannot be made or written, or fd
+    // cannot be read; nothing is left behind then.
+    bool Take(int fd, std::string* error);
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};

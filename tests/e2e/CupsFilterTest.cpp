@@ -1,0 +1,120 @@
+// The CUPS filter run as CUPS runs it: the job as a file or on standard input, device data on
+// standard output, CUPS's message lines on standard error, and SIGTERM for a cancelled job.
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/ScratchDirectory.h"
+
+namespace {
+
+const std::string kFilter = XPSCHAIN_CUPS_FILTER;
+// A corpus job of 5 pages in one document.
+const std::string kJobName = "pdfsharp-xps-Chinese.xps";
+constexpr int kJobPages = 5;
+
+std::string Job() { return CorpusDir() + "/xps/" + kJobName; }
+
+// Runs the filter with the job on standard input (file empty) or named, TMPDIR set to tmp; the
+// device data in *device.
+ProcessResult RunFilter(const std::string& options, const std::string& file, const std::string& tmp,
+                        const std::string& device, const std::string& input = Job())
+{
+    return RunProcess({"/bin/sh", "-c",
+                       "TMPDIR=\"$3\" exec \"$0\" 12 ann \"Quarterly report\" 1 \"$1\" $2 < \"$4\" > \"$5\"", kFilter,
+                       options, file, tmp, input, device});
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+TEST(CupsFilterTest, JobOnStandardInputOrAsFilePrintsTheSame)
+{
+    CScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.File("tmp"));
+    const ProcessResult piped = RunFilter("", "", scratch.File("tmp"), scratch.File("piped.out"));
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    const ProcessResult named = RunFilter("", Job(), scratch.File("tmp"), scratch.File("named.out"), "/dev/null");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+
+    const std::string device = ReadFileText(scratch.File("piped.out"));
+    EXPECT_EQ(device, ReadFileText(scratch.File("named.out")));
+    EXPECT_EQ(Count(device, "{\"call\":\"XpsSetPageDevice\""), static_cast<std::size_t>(kJobPages));
+    // The spooler view is the CUPS job: its id and title reach the converter's job record.
+    EXPECT_NE(device.find("\"document\":\"Quarterly report\""), std::string::npos);
+    EXPECT_NE(device.find("\"jobId\":12"), std::string::npos);
+    for (int page = 1; page <= kJobPages; ++page)
+        EXPECT_NE(piped.err.find("PAGE: " + std::to_string(page) + " 1\n"), std::string::npos) << piped.err;
+    EXPECT_NE(piped.err.find("ATTR: job-impressions=5\n"), std::string::npos) << piped.err;
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.File("tmp"))) << "the spooled job is removed";
+}
+
+TEST(CupsFilterTest, OptionsGoThroughTheJobOptionMapping)
+{
+    CScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.File("tmp"));
+    // CUPS's own options beside the job's settings; a bare boolean as CUPS writes it.
+    const ProcessResult twoUp =
+        RunFilter("job-uuid=urn:uuid:5 number-up=2 page-border=single nofit-to-page", Job(), scratch.File("tmp"),
+                  scratch.File("2up.out"), "/dev/null");
+    ASSERT_EQ(twoUp.exitCode, 0) << twoUp.err;
+    EXPECT_EQ(Count(ReadFileText(scratch.File("2up.out")), "{\"call\":\"XpsSetPageDevice\""),
+              static_cast<std::size_t>((kJobPages + 1) / 2));
+    EXPECT_NE(twoUp.err.find("DEBUG: options that are no job settings: job-uuid\n"), std::string::npos) << twoUp.err;
+
+    // A value the printer does not offer ends the job before any device data, naming the option.
+    const ProcessResult refused =
+        RunFilter("number-up=3", Job(), scratch.File("tmp"), scratch.File("refused.out"), "/dev/null");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("ERROR: number-up=3 is not offered"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFileText(scratch.File("refused.out")), "");
+}
+
+TEST(CupsFilterTest, UsageAndUnreadableJobAreErrors)
+{
+    CScratchDirectory scratch;
+    const ProcessResult usage = RunProcess({kFilter, "1", "ann"});
+    EXPECT_EQ(usage.exitCode, 1);
+    EXPECT_EQ(usage.err.rfind("ERROR: usage: ", 0), 0u) << usage.err;
+
+    const ProcessResult missing = RunProcess({kFilter, "1", "ann", "t", "1", "", scratch.File("none.xps")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("ERROR: "), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "") << "no device data for a job that cannot be read";
+}
+
+TEST(CupsFilterTest, SigtermEndsTheJobAtOnce)
+{
+    CScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.File("tmp"));
+    const std::string job = scratch.File("long.xps");
+    const ProcessResult made = RunProcess({kXpsGen, "-o", job, "--pages", "3000", "--no-image"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string messages = scratch.File("messages");
+    CBackgroundProcess filter({"/bin/sh", "-c", "TMPDIR=\"$1\" exec \"$0\" 3 ann long 1 '' < \"$2\" > \"$3\"", kFilter,
+                               scratch.File("tmp"), job, scratch.File("device.out")},
+                              messages);
+    // Cancelled once pages are under way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFileText(messages).find("PAGE: ") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(ReadFileText(messages).find("PAGE: "), std::string::npos) << ReadFileText(messages);
+    const auto cancelled = std::chrono::steady_clock::now();
+    filter.Signal(SIGTERM);
+    const ProcessResult result = filter.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("INFO: The job was cancelled"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("ATTR: job-impressions"), std::string::npos) << "a cancelled job did not print";
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.File("tmp"))) << "the spooled job is removed";
+}
+
+} // namespace
