@@ -40,6 +40,7 @@ void LayoutEngine::Reset()
     imageableAreas.clear();
     inheritedReadsKnown = false;
     sharedComposedTicket = nullptr;
+    tileTicket = nullptr;
 }
 
 HRESULT LayoutEngine::VisitProcessors(LayoutVisitor& visitor, bool activeOnly)

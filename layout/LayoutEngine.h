@@ -121,6 +121,8 @@ private:
     // The ticket part of the last composed page made from a page without a ticket of its own:
     // the next such page on the same sheet and bin gets the same ticket, written once.
     ComPtr<IPartPrintTicket> sharedComposedTicket;
+    // The ticket part of the current page's poster tiles, once the first tile has it.
+    ComPtr<IPartPrintTicket> tileTicket;
     SheetRecord sharedSheet;
     std::int32_t sharedBin = -1;
     // The printer's imageable area of each paper met in the job, none where it could not tell.

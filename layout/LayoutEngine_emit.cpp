@@ -171,6 +171,9 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
     if (shareable && sharedComposedTicket && sharedBin == firstPartsBin && sharedSheet.media == sheetAfter.media &&
         sharedSheet.mirror == sheetAfter.mirror)
         return target->SetPrintTicket(sharedComposedTicket.Get());
+    // The tiles of one page have the same ticket: written once, with the first tile.
+    if (kind == EmittedKind::PosterTile && tileTicket)
+        return target->SetPrintTicket(tileTicket.Get());
     CTicketDocument document("PrintTicket", privateNamespace, ticket);
     HRESULT hr = S_OK;
     if (kind != EmittedKind::PassedPage) {
@@ -206,6 +209,8 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
         hr = ticketStore.WriteTicketPart(consumer, ticket, "LO", part.Put());
     if (SUCCEEDED(hr))
         hr = target->SetPrintTicket(part.Get());
+    if (SUCCEEDED(hr) && kind == EmittedKind::PosterTile)
+        tileTicket = part;
     if (SUCCEEDED(hr) && shareable) {
         sharedComposedTicket = part;
         sharedSheet = sheetAfter;

@@ -53,6 +53,7 @@ HRESULT LayoutEngine::Plan()
         }
     }
     outputPlan = std::move(plan);
+    tileTicket = nullptr;
     sheetAfter = visitor.sheetAfter;
     sheetBefore = visitor.sheetBefore;
     return S_OK;

@@ -9,6 +9,7 @@ void PosterProcessor::TakeSettings(const PosterSettings& pageSettings)
 
 void PosterProcessor::StartPage(const ImageableSizeRecord& pageArea)
 {
+    tileIndex = 0;
     area = {MicronsToMarkup(pageArea.originWidth), MicronsToMarkup(pageArea.originHeight),
             MicronsToMarkup(pageArea.extentWidth), MicronsToMarkup(pageArea.extentHeight)};
 }

@@ -19,7 +19,7 @@ public:
     void TakeSettings(const PosterSettings& pageSettings);
     // Tiles of the current page: the grid's, so that every tile shows a piece of its own.
     std::int32_t TileCount() const { return settings.sheetsPerPage >= 1 ? grid.Tiles() : 0; }
-    // The tiles of this page will cut the imageable area of pageArea.
+    // The tiles of this page, from the first, will cut the imageable area of pageArea.
     void StartPage(const ImageableSizeRecord& pageArea);
     // The next tile's transform and the piece of the page it shows; then the tile after it.
     PosterTilePlacement PlaceNextTile();

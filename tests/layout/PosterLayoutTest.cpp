@@ -68,6 +68,15 @@ TEST(PosterLayout, EachTileIsAPageShowingItsPieceEnlarged)
         EXPECT_EQ(poster.sheetsPerPage, 4);
         EXPECT_EQ(ReadTicket<PageMediaSizeRecord>(ticket, ReadPageMediaSize).orientation, 1u);
     }
+    // The tiles of one page share one ticket part.
+    std::vector<std::string> tickets;
+    for (const auto& tile : run.pages) {
+        ComPtr<IPartPrintTicket> ticket;
+        ASSERT_EQ(tile->GetPrintTicket(ticket.Put()), S_OK);
+        tickets.emplace_back();
+        ASSERT_EQ(ticket->GetUri(&tickets.back()), S_OK);
+    }
+    EXPECT_EQ(tickets, std::vector<std::string>(4, tickets.front()));
 }
 
 TEST(PosterLayout, APosterStartsOnAFreshSheetFrontAndCountsABackSidePerTile)
