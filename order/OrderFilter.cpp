@@ -23,6 +23,7 @@ HRESULT COrderFilter::OnFixedDocument(IFixedDocument* document)
         return E_POINTER;
     if (!consumer)
         return ResultNotAvailable;
+    inheritedTicketRead = false;
     HRESULT hr = ticketStore.UpdateDocumentTicket(document);
     CXmlDocument* ticket = nullptr;
     if (SUCCEEDED(hr))
@@ -47,15 +48,24 @@ HRESULT COrderFilter::OnFixedPage(IFixedPage* page)
     if (settings.orderMode != 1)
         return consumer->SendFixedPage(page);
     HRESULT hr = ticketStore.UpdatePageTicket(page);
-    CXmlDocument* ticket = nullptr;
-    if (SUCCEEDED(hr))
-        hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
     if (FAILED(hr))
         return hr;
-    hr = divideTracker.DivideConditionChanged(ticket, TicketScope::Page);
+    // A page without a ticket of its own has the document's, as the page before it had: the same
+    // DivideCondition. Reading it once per document is what keeps a long booklet fast.
+    const bool inherited = !ticketStore.PageTicketFromPart();
+    bool divideChanged = false;
+    if (!inherited || !inheritedTicketRead) {
+        CXmlDocument* ticket = nullptr;
+        hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
+        if (FAILED(hr))
+            return hr;
+        hr = divideTracker.DivideConditionChanged(ticket, TicketScope::Page);
+        divideChanged = divideTracker.Changed();
+        inheritedTicketRead = inherited && SUCCEEDED(hr);
+    }
     const std::size_t held = heldPages.size();
     const std::size_t pagesPerSet = settings.sheetsPerSet > 0 ? 4 * static_cast<std::size_t>(settings.sheetsPerSet) : 0;
-    if (divideTracker.Changed() ||
+    if (divideChanged ||
         (settings.divideIntoSets == 1 && held != 0 && pagesPerSet != 0 && held % pagesPerSet == 0))
         hr = FlushHeldPages();
     try {

@@ -51,6 +51,8 @@ private:
     std::vector<ComPtr<IFixedPage>> heldPages;
     // FixedDocument parts are still passed on (cleared once a booklet has started).
     bool forwardDocuments = true;
+    // The DivideCondition of the document's ticket has been read for a page that inherits it.
+    bool inheritedTicketRead = false;
     OrderSettings settings;
     CDivideTracker divideTracker;
     CNewPartNames padNames;

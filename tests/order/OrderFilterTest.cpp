@@ -162,6 +162,9 @@ TEST_F(OrderFilterTest, BookletPagesComeInSheetOrderFilledUpToAMultipleOfFour)
          {"seq", "doc", "8", "1", "2", "7", "6", "3", "4", "5", "close"}},
         {"divide condition A A B", kBooklet, {{DivideCondition("A"), DivideCondition("A"), DivideCondition("B")}},
          {"seq", "doc", "pad1", "1", "2", "pad0", "pad4", "3", "pad2", "pad3", "close"}},
+        // Pages without a ticket of their own have the document's condition, which has none.
+        {"a page's own condition, then the document's", kBooklet, {{DivideCondition("A"), "", ""}},
+         {"seq", "doc", "pad2", "1", "pad0", "pad1", "pad4", "2", "3", "pad3", "close"}},
     };
     for (const auto& row : rows) {
         const Job job = MakeJob(row.ticket, row.documents);
