@@ -12,7 +12,7 @@
 
 class CFinishPageWriter final : public CMarkupCopier {
 public:
-    // settings is borrowed for the handler's life.
+    // Keeps a copy of settings.
     CFinishPageWriter(IPrintWriteStream* sink, const FinishSettings& settings);
 
 protected:
@@ -29,7 +29,7 @@ private:
     // The page's resources keep their scope only as the first child of a Canvas.
     bool ContentInCanvas() const { return transformCanvasOpen_ || clipCanvasOpen_; }
 
-    const FinishSettings& settings_;
+    const FinishSettings settings_;
     bool transformCanvasOpen_ = false;
     bool clipCanvasOpen_ = false;
 };
