@@ -38,6 +38,22 @@ const char* CharSetLanguage(std::uint8_t charSet)
     }
 }
 
+// The process's fontconfig configuration, loaded on first use and released at exit, so that a
+// leak check sees nothing of it left.
+class CFontConfig {
+public:
+    CFontConfig() : config_(FcInitLoadConfigAndFonts()) {}
+    ~CFontConfig()
+    {
+        if (config_)
+            FcConfigDestroy(config_);
+    }
+    FcConfig* Get() const { return config_; }
+
+private:
+    FcConfig* config_;
+};
+
 struct FontFileRef {
     std::string path;
     std::uint32_t index = 0;
@@ -51,12 +67,13 @@ HRESULT MatchFontFile(const LogFont& request, FontFileRef* file)
     static std::mutex lock;
     static std::map<Key, FontFileRef> known;
     const Key key{request.faceName, request.weight >= 600, request.italic, request.charSet};
+    static const CFontConfig config;
     std::lock_guard guard(lock);
     if (const auto found = known.find(key); found != known.end()) {
         *file = found->second;
         return S_OK;
     }
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = config.Get() ? FcPatternCreate() : nullptr;
     if (!pattern)
         return E_OUTOFMEMORY;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
@@ -65,10 +82,10 @@ HRESULT MatchFontFile(const LogFont& request, FontFileRef* file)
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     if (*CharSetLanguage(request.charSet))
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(CharSetLanguage(request.charSet)));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config.Get(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config.Get(), pattern, &result);
     FcPatternDestroy(pattern);
     HRESULT hr = E_FAIL;
     FcChar8* path = nullptr;

@@ -26,7 +26,7 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t size)
 
 void FlushNothing(png_structp) {}
 
-bool HasAlpha(WICPixelFormat format) { return format == WICPixelFormat32bppBGRA; }
+bool HasAlpha(WICPixelFormat format) { return format == WICPixelFormat32bppBGRA || format == WICPixelFormat64bppRGBA; }
 
 // The formats ToRgb reads.
 bool HasRgbReading(WICPixelFormat format)
@@ -40,7 +40,10 @@ bool HasRgbReading(WICPixelFormat format)
     case WICPixelFormat24bppRGB:
     case WICPixelFormat24bppBGR:
     case WICPixelFormat32bppBGR:
-    case WICPixelFormat32bppBGRA: return true;
+    case WICPixelFormat32bppBGRA:
+    case WICPixelFormat16bppGray:
+    case WICPixelFormat48bppRGB:
+    case WICPixelFormat64bppRGBA: return true;
     default: return false;
     }
 }
@@ -69,6 +72,12 @@ void ToRgb(const ImageFrameInfo& info, const std::uint8_t* row, std::uint8_t* ou
             to[0] = row[4 * x + 2], to[1] = row[4 * x + 1], to[2] = row[4 * x];
             if (HasAlpha(info.format))
                 to[3] = row[4 * x + 3];
+            break;
+        // 16-bit samples, little-endian: their high bytes.
+        case WICPixelFormat16bppGray: to[0] = to[1] = to[2] = row[2 * x + 1]; break;
+        case WICPixelFormat48bppRGB: to[0] = row[6 * x + 1], to[1] = row[6 * x + 3], to[2] = row[6 * x + 5]; break;
+        case WICPixelFormat64bppRGBA:
+            to[0] = row[8 * x + 1], to[1] = row[8 * x + 3], to[2] = row[8 * x + 5], to[3] = row[8 * x + 7];
             break;
         default: break;
         }

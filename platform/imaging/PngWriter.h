@@ -1,6 +1,6 @@
 #pragma once
 // Writes an image frame as a PNG with its resolution (the pHYs chunk), as the image encoding
-// service would: 8-bit RGB, or RGBA when the frame has alpha.
+// service would: 8-bit RGB, or RGBA when the frame has alpha (16-bit samples keep their high byte).
 #include "platform/com/Stream.h"
 #include "platform/imaging/ImageFrame.h"
 

@@ -100,6 +100,19 @@ TEST(PngWriterTest, AFrameIsWrittenWithItsResolutionAndReadsBackTheSame)
     EXPECT_EQ(WICPixelFormat24bppRGB, back->Info().format);
     EXPECT_EQ(std::string("\xFF\x00\x00\x00\x00\xFF\xFF\x00\x00", 9), Row(*back, 0));
 
+    // 16-bit samples keep their high bytes.
+    ImageFrameInfo deep;
+    deep.width = deep.height = 1;
+    deep.format = WICPixelFormat48bppRGB;
+    CMemoryImageFrame deepFrame(deep, {0x01, 0x80, 0x02, 0x40, 0x03, 0x20});
+    ComPtr<IStream> deepPng;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(deepPng.Put()));
+    ASSERT_EQ(S_OK, WritePngFrame(deepFrame, deepPng.Get()));
+    ASSERT_EQ(S_OK, deepPng->Seek(0, STREAM_SEEK_SET, nullptr));
+    ASSERT_EQ(S_OK, DecodeImageFrame(deepPng.Get(), &back));
+    EXPECT_EQ(0.0, back->Info().resolutionX) << "no resolution stated, none written";
+    EXPECT_EQ(std::string("\x80\x40\x20", 3), Row(*back, 0));
+
     ImageFrameInfo cmyk;
     cmyk.width = cmyk.height = 1;
     cmyk.format = WICPixelFormat32bppCMYK;

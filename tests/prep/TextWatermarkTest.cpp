@@ -1,7 +1,6 @@
 // The text watermark's markup on a Letter page: placement, turn, colour, outline and transparency.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "prep/TextWatermark.h"
 #include "tests/support/TestConsumer.h"
@@ -118,10 +117,12 @@ TEST(TextWatermarkTest, TransparencyOutlineAndStyleMakeTheirMarkup)
         EXPECT_EQ(c.outline ? 9u : 0u, Count(drawn.after, "StyleSimulations=\"BoldItalicSimulation\"")) << c.name;
         if (c.outline) {
             // The white copy is the last, on the text itself; the others sit one unit around it.
-            const std::regex origin("OriginX=\"(-?[0-9.]+)\" OriginY=\"(-?[0-9.]+)\"");
             std::vector<std::pair<double, double>> origins;
-            for (std::sregex_iterator it(drawn.after.begin(), drawn.after.end(), origin), end; it != end; ++it)
-                origins.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+            for (std::size_t at = drawn.after.find("OriginX=\""); at != std::string::npos;
+                 at = drawn.after.find("OriginX=\"", at + 1)) {
+                const std::size_t y = drawn.after.find("OriginY=\"", at);
+                origins.emplace_back(std::stod(drawn.after.substr(at + 9)), std::stod(drawn.after.substr(y + 9)));
+            }
             ASSERT_EQ(9u, origins.size());
             const auto [x, y] = origins.back();
             const double expected[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.707, 0.707}, {-0.707, 0.707}, {0.707, -0.707}, {-0.707, -0.707}};
