@@ -9,7 +9,8 @@
 // --job-ticket), so that the layout filter composes every page on a sheet side of its own; its
 // figures are shown beside the pass-through run's, without a target of their own; so are those of
 // the same job printed 4-up through all five filters into device data, and of the job fitted onto
-// A5 with the text watermark "CONFIDENTIAL" on every page.
+// A5 with the text watermark "CONFIDENTIAL" on every page, and of the job with a footer of date,
+// time and user on every page.
 // Exit status 0 when both hold.
 #include <chrono>
 #include <cstdio>
@@ -173,6 +174,14 @@ int main(int argc, char** argv)
               &watermarked))
         return 2;
 
+    // A footer on every page: its text built and measured, one Glyphs per character, one font part.
+    Measure footed;
+    if (!Best({bin + "/xpschain", "print", work + "/job-2000.xps", "-o", work + "/out-2000-footer.xps", "--stop-after",
+               "finishfilter", "--job-ticket", bin + "/../share/xpschain/examples/tickets/job-footer-date-time-user.xml",
+               "--job-user", "alice", "--job-time", "2009-03-05T14:30:00Z", "--quiet"},
+              &footed))
+        return 2;
+
     std::printf("%-10s %12s %12s %12s %12s %8s\n", "job", "chain p/s", "chain MiB", "floor p/s", "floor MiB", "ratio");
     bool timeHolds = true;
     for (const JobFigures& job : jobs) {
@@ -191,6 +200,9 @@ int main(int argc, char** argv)
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (fitted onto A5 with a text watermark; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / watermarked.seconds, watermarked.peakKiB / 1024.0, "", "",
                 watermarked.seconds / jobs[1].floor.seconds);
+    std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (a footer of date, time and user; ratio to the floor)\n",
+                "2000 pages", jobs[1].pages / footed.seconds, footed.peakKiB / 1024.0, "", "",
+                footed.seconds / jobs[1].floor.seconds);
     std::printf("%-10s %12.0f %12.1f %12s %12s %8.2f  (4-up, all five filters into device data; ratio to the floor)\n",
                 "2000 pages", jobs[1].pages / fourUp.seconds, fourUp.peakKiB / 1024.0, "", "",
                 fourUp.seconds / jobs[1].floor.seconds);
