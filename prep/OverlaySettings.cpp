@@ -59,6 +59,8 @@ HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, st
         if (SUCCEEDED(read))
             settings->overlayArea = {OverlayUnits(area.originWidth), OverlayUnits(area.originHeight),
                                      OverlayUnits(area.extentWidth), OverlayUnits(area.extentHeight)};
+        else
+            settings->headerFooter.reset();  // it has no place without the area
         return read;
     });
     return hr == ResultNotFound ? S_OK : hr;

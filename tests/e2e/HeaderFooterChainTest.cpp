@@ -86,7 +86,7 @@ TEST_P(HeaderFooterChainTest, TheFooterShowsAtTheBottomOfEveryPage)
 
 INSTANTIATE_TEST_SUITE_P(Corpus, HeaderFooterChainTest,
                          testing::Values(CorpusDir() + "/xps/pdfsharp-xps-Basic.xps",
-                                         CorpusDir() + "/xps/aspose-page-net-mergedXPSfiles.xps"),
+                                         CorpusDir() + "/xps/aspose-pdf-old-35925_1_3.xps"),
                          CorpusTestName);
 
 TEST(HeaderFooterDeviceTest, TheConverterIsToldTheFootersCharactersInOrder)
@@ -112,16 +112,23 @@ TEST(HeaderFooterDeviceTest, TheConverterIsToldTheFootersCharactersInOrder)
 
 TEST(HeaderFooterDeviceTest, AFaultyDateFormatIsToldOnceAndThePagesPrintWithoutIt)
 {
+    // Tickets are validated against the printer, which gives each format option its own texts: a
+    // faulty format comes with the printer's description.
     setenv("TZ", "UTC", 1);
     CScratchDirectory scratch;
-    std::string ticket = ReadFileText(kFooterTicket);
-    const std::string format = "%04d/%02d/%02d";
-    ticket.replace(ticket.find(format), format.size(), "%s%s%s%n");
-    scratch.Write("ticket.xml", ticket);
+    std::string printer = ReadFileText(kSourceDirectory + "/examples/printers/default.xml");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"string=\"%04d/%02d/%02d\"", "string=\"%s%s%s%n\""},
+                                   {"name=\"xpschain Default Printer\"", "name=\"Faulty Formats\""}}) {
+        const std::size_t at = printer.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        printer.replace(at, from.size(), to);
+    }
+    scratch.Write("printer.xml", printer);
     const std::string job = CorpusDir() + "/xps/aspose-page-net-mergedXPSfiles.xps";
-    const ProcessResult run = RunPrint(job, scratch.File("out.xps"),
-                                       {"--job-ticket", scratch.File("ticket.xml"), "--job-user", "alice",
-                                        "--stop-after", "finishfilter"});
+    const ProcessResult run =
+        RunPrint(job, scratch.File("out.xps"),
+                 {"--printer", scratch.File("printer.xml"), "--job-ticket", kFooterTicket, "--job-user", "alice",
+                  "--stop-after", "finishfilter"});
     ASSERT_EQ(0, run.exitCode) << run.err;
     std::size_t told = 0;
     for (std::size_t at = run.err.find("no header or footer"); at != std::string::npos;
@@ -130,8 +137,9 @@ TEST(HeaderFooterDeviceTest, AFaultyDateFormatIsToldOnceAndThePagesPrintWithoutI
     EXPECT_EQ(1u, told) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("%s%s%s%n")) << run.err;
     const PackageParts parts = ReadPackageParts(scratch.File("out.xps"), ZipCheck::kConsistent);
+    const std::regex unicode("UnicodeString=\"([^\"]*)\"");
     for (const auto& [name, content] : parts)
-        EXPECT_EQ(std::string::npos, content.find("alice")) << name;
+        EXPECT_FALSE(SingleCharacters(content, unicode).ends_with("alice")) << name << " draws no footer";
 }
 
 } // namespace

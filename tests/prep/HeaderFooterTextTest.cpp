@@ -37,25 +37,19 @@ HeaderFooterTextSources Sources(std::tm time, std::map<std::uint32_t, std::strin
     return sources;
 }
 
-HeaderFooterRecord Date(const char* format, const char* codes)
+// A record that prints only a date (or only a time) in format with the codes.
+HeaderFooterRecord Printing(bool date, const char* format, const char* codes)
 {
     HeaderFooterRecord record;
     record.on = true;
-    record.dateFormat = 0;
-    record.dateStringFormat = format;
-    record.dateDataFormat = codes;
+    (date ? record.dateFormat : record.timeFormat) = date ? 0 : 4;
+    (date ? record.dateStringFormat : record.timeStringFormat) = format;
+    (date ? record.dateDataFormat : record.timeDataFormat) = codes;
     return record;
 }
 
-HeaderFooterRecord Time(const char* format, const char* codes)
-{
-    HeaderFooterRecord record;
-    record.on = true;
-    record.timeFormat = 4;
-    record.timeStringFormat = format;
-    record.timeDataFormat = codes;
-    return record;
-}
+HeaderFooterRecord Date(const char* format, const char* codes) { return Printing(true, format, codes); }
+HeaderFooterRecord Time(const char* format, const char* codes) { return Printing(false, format, codes); }
 
 std::string Text(const HeaderFooterRecord& record, const HeaderFooterTextSources& sources,
                  const JobInfoRecord& jobInfo = {})
