@@ -147,18 +147,19 @@ int RunCupsFilter(const std::vector<std::string>& argv)
     if (!watcher.Start([&runner](int signal, int) { runner.Interrupt(signal); }))
         CSignalWatcher::Unblock();
     Message("INFO", "Printing " + job.title);
+    // Each sheet side the RIP filter took, once: copies are not made.
     std::uint64_t accounted = 0;
-    const JobOutcome outcome = runner.Run(request, [&](std::uint64_t pages) {
+    auto account = [&accounted](std::uint64_t pages) {
         for (; accounted < pages; ++accounted)
-            std::fprintf(stderr, "PAGE: %llu %u\n", static_cast<unsigned long long>(accounted + 1), job.copies);
+            std::fprintf(stderr, "PAGE: %llu 1\n", static_cast<unsigned long long>(accounted + 1));
         std::fflush(stderr);
-    });
+    };
+    const JobOutcome outcome = runner.Run(request, account);
     watcher.Stop();
     SpoolerRemoveJob(description.jobId);
 
     if (outcome.status == JobStatus::kDone) {
-        for (; accounted < outcome.pages; ++accounted)
-            std::fprintf(stderr, "PAGE: %llu %u\n", static_cast<unsigned long long>(accounted + 1), job.copies);
+        account(outcome.pages);
         std::fprintf(stderr, "ATTR: job-impressions=%llu\n", static_cast<unsigned long long>(outcome.pages));
         Message("INFO", "Printed " + std::to_string(outcome.pages) + (outcome.pages == 1 ? " sheet side" : " sheet sides"));
     } else if (outcome.status == JobStatus::kInterrupted) {

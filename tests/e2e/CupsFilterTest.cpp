@@ -28,14 +28,6 @@ ProcessResult RunFilter(const std::string& options, const std::string& file, con
                        options, file, tmp, input, device});
 }
 
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 TEST(CupsFilterTest, JobOnStandardInputOrAsFilePrintsTheSame)
 {
     CScratchDirectory scratch;
@@ -47,7 +39,7 @@ TEST(CupsFilterTest, JobOnStandardInputOrAsFilePrintsTheSame)
 
     const std::string device = ReadFileText(scratch.File("piped.out"));
     EXPECT_EQ(device, ReadFileText(scratch.File("named.out")));
-    EXPECT_EQ(Count(device, "{\"call\":\"XpsSetPageDevice\""), static_cast<std::size_t>(kJobPages));
+    EXPECT_EQ(CountOf(device, "{\"call\":\"XpsSetPageDevice\""), static_cast<std::size_t>(kJobPages));
     // The spooler view is the CUPS job: its id and title reach the converter's job record.
     EXPECT_NE(device.find("\"document\":\"Quarterly report\""), std::string::npos);
     EXPECT_NE(device.find("\"jobId\":12"), std::string::npos);
@@ -66,7 +58,7 @@ TEST(CupsFilterTest, OptionsGoThroughTheJobOptionMapping)
         RunFilter("job-uuid=urn:uuid:5 number-up=2 page-border=single nofit-to-page", Job(), scratch.File("tmp"),
                   scratch.File("2up.out"), "/dev/null");
     ASSERT_EQ(twoUp.exitCode, 0) << twoUp.err;
-    EXPECT_EQ(Count(ReadFileText(scratch.File("2up.out")), "{\"call\":\"XpsSetPageDevice\""),
+    EXPECT_EQ(CountOf(ReadFileText(scratch.File("2up.out")), "{\"call\":\"XpsSetPageDevice\""),
               static_cast<std::size_t>((kJobPages + 1) / 2));
     EXPECT_NE(twoUp.err.find("DEBUG: options that are no job settings: job-uuid\n"), std::string::npos) << twoUp.err;
 

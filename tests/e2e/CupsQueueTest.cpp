@@ -23,14 +23,6 @@ constexpr int kCupsJobPages = 38;
 // How long a job may take in the queue; a sanitizer build is slow.
 constexpr auto kJobLimit = std::chrono::seconds(120);
 
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 // The values of one key of the converter's DevModeSet lines.
 std::vector<std::string> DevModeValues(const std::string& log, const std::string& key)
 {
@@ -130,7 +122,7 @@ TEST_F(CupsQueueTest, NumberUpAndSidesReachTheConverter)
 
     const std::string log = ReadFileText(device_);
     const int sheets = (kCupsJobPages + 3) / 4;
-    EXPECT_EQ(Count(log, "{\"call\":\"XpsSetPageDevice\""), static_cast<std::size_t>(sheets)) << log.substr(0, 2000);
+    EXPECT_EQ(CountOf(log, "{\"call\":\"XpsSetPageDevice\""), static_cast<std::size_t>(sheets)) << log.substr(0, 2000);
     const std::vector<std::string> duplex = DevModeValues(log, "duplex");
     ASSERT_EQ(duplex.size(), static_cast<std::size_t>(sheets));
     for (const std::string& value : duplex)

@@ -116,3 +116,11 @@ std::string FailureReason(const ProcessResult& result, const std::string& job)
         text.pop_back();
     return text;
 }
+
+std::size_t CountOf(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}

@@ -35,5 +35,8 @@ struct GreyImage {
 // Reads a binary PNM image (P5 grey or P6 colour, as mutool writes them); false when it is none.
 bool ReadPnm(const std::string& path, GreyImage* image);
 
+// How often what stands in text, not overlapping.
+std::size_t CountOf(const std::string& text, const std::string& what);
+
 // The message xpschain printed for a failed job, without its "xpschain: JOB: " lead.
 std::string FailureReason(const ProcessResult& result, const std::string& job);
