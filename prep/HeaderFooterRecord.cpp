@@ -120,6 +120,14 @@ HRESULT ReadFontSettings(const CTicketDocument& document, std::string_view fontS
     });
 }
 
+bool AsksForHeaderFooter(const CTicketDocument& document)
+{
+    std::string name;
+    bool isPrivate = false;
+    return document.GetOptionName(document.privatePrefix, kFeature, &name, &isPrivate) == S_OK && isPrivate &&
+           CTicketDocument::WordIndex(name, kOffOnWords) == 1;
+}
+
 HRESULT ReadPageHeaderFooter(const CTicketDocument& document, HeaderFooterRecord* record)
 {
     if (!record)

@@ -49,6 +49,9 @@ struct HeaderFooterRecord {
 // that lacks its StringFormat or DataFormat reads as "None". An absent feature or data keeps the
 // record's values (S_OK).
 HRESULT ReadPageHeaderFooter(const CTicketDocument& document, HeaderFooterRecord* record);
+// Whether the ticket's PageHeaderFooter is On: an Off header/footer draws nothing, so the filter
+// reads its many settings only when this holds.
+bool AsksForHeaderFooter(const CTicketDocument& document);
 // The members of the FontSettings property at fontSettingsPath, in order; the first absent or
 // failing member ends the reading and is returned, the fields after it keep their values.
 HRESULT ReadFontSettings(const CTicketDocument& document, std::string_view fontSettingsPath, HeaderFooterRecord* record);

@@ -35,13 +35,14 @@ HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, st
     if (!settings->ticketStore)
         return ResultNotAvailable;
     const HRESULT hr = GuardResult([&]() -> HRESULT {
+        // Most pages ask for neither overlay: their settings, dozens of ticket queries, stay unread.
         CTicketDocument watermarkDocument("PrintTicket", settings->privateNamespace, ticket);
         WatermarkRecord watermark;
-        HRESULT read = ReadPageWatermark(watermarkDocument, &watermark);
-        if (SUCCEEDED(read))
+        HRESULT read = AsksForWatermark(watermarkDocument) ? ReadPageWatermark(watermarkDocument, &watermark) : S_OK;
+        if (SUCCEEDED(read) && watermark.on)
             settings->watermark = MakeWatermark(MakeWatermarkContext(watermark, pageNumber, settings->propertyBag.Get()));
-        if (SUCCEEDED(read)) {
-            CTicketDocument headerFooterDocument("PrintTicket", settings->privateNamespace, ticket);
+        CTicketDocument headerFooterDocument("PrintTicket", settings->privateNamespace, ticket);
+        if (SUCCEEDED(read) && AsksForHeaderFooter(headerFooterDocument)) {
             OverlayContext headerFooter;
             read = ReadHeaderFooterContext(headerFooterDocument, settings->propertyBag.Get(), &headerFooter);
             if (SUCCEEDED(read))

@@ -117,6 +117,16 @@ HRESULT ReadPageWatermark(const CTicketDocument& document, WatermarkRecord* reco
     });
 }
 
+bool AsksForWatermark(const CTicketDocument& document)
+{
+    WatermarkRecord record;
+    std::string name;
+    bool isPrivate = false;
+    const HRESULT hr = document.GetOptionName(document.pskPrefix, "PageWatermark", &name, &isPrivate);
+    MatchOption(hr, name, kOffOnWords, &record.on);
+    return record.on;
+}
+
 const WatermarkSettingsRecord& ChooseWatermarkSettings(const WatermarkRecord& record, std::uint32_t pageNumber)
 {
     if (!record.customSettings)

@@ -51,6 +51,9 @@ struct WatermarkRecord {
 // Fills record from a page ticket. Absent features, sub-features and members keep their defaults;
 // absence is S_OK.
 HRESULT ReadPageWatermark(const CTicketDocument& document, WatermarkRecord* record);
+// Whether the ticket's PageWatermark is On: an Off watermark draws nothing, so the filter reads
+// its many settings only when this holds.
+bool AsksForWatermark(const CTicketDocument& document);
 // Reads the members below containerPath (an XPath of a settings container) in their order; the
 // first absent or failing member ends the reading, the later ones keep their defaults. Its
 // result is that of the last member read.
