@@ -61,12 +61,16 @@ HRESULT CFontResource::MeasureText()
         textMetrics_ = measuring->TextMetrics();
         textHeight_ = textMetrics_.height;
         // The part is the regular face; the Glyphs simulate bold and italic.
-        LogFont regular = logFont_;
-        regular.weight = 400;
-        regular.italic = false;
-        hr = CFontFace::Open(regular, &regularFace_);
-        if (FAILED(hr))
-            return hr;
+        if (logFont_.weight == 400 && !logFont_.italic) {
+            regularFace_ = std::move(measuring);
+        } else {
+            LogFont regular = logFont_;
+            regular.weight = 400;
+            regular.italic = false;
+            hr = CFontFace::Open(regular, &regularFace_);
+            if (FAILED(hr))
+                return hr;
+        }
         fontKey_ = faceName_ + "|" + regularFace_->FilePath() + "|" + std::to_string(regularFace_->FaceIndex());
         return LoadFontData();
     });

@@ -1,6 +1,7 @@
 #include "prep/HeaderFooterContext.h"
 
 #include "platform/com/Variant.h"
+#include "prep/OverlayText.h"
 
 namespace {
 
@@ -50,5 +51,11 @@ HRESULT ReadHeaderFooterContext(const CTicketDocument& document, IPrintPipelineP
         context->jobUserName = job.userName;
     }
     localtime_r(&seconds, &context->time);
+    // A module that does not load is reported when the text is built.
+    if (NeedsLanguage(*context)) {
+        auto language = std::make_shared<CLanguageResource>();
+        if (SUCCEEDED(language->Load(context->printer, propertyBag)))
+            context->language = std::move(language);
+    }
     return S_OK;
 }

@@ -3,6 +3,7 @@
 // its settings chosen for the page, the page's scaling and the job's information.
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "framework/JobInfoRecord.h"
@@ -10,6 +11,7 @@
 #include "platform/pipeline/PipelineFilter.h"
 #include "platform/spooler/Spooler.h"
 #include "prep/HeaderFooterRecord.h"
+#include "prep/LanguageResource.h"
 #include "prep/PageScalingRecord.h"
 #include "prep/WatermarkRecord.h"
 
@@ -36,6 +38,9 @@ struct OverlayContext {
     HPRINTER printer = nullptr;
     std::string jobUserName;
     std::tm time{};
+    // The driver's language module for dates and times, loaded once with the context since the
+    // text is built for every page; null: loaded each time the text is built.
+    std::shared_ptr<const CLanguageResource> language;
 };
 
 // The watermark's context for page pageNumber of the job: the record as read and the settings it

@@ -26,6 +26,37 @@ std::unique_ptr<CPageOverlay> MakeWatermark(const OverlayContext& context)
     }
 }
 
+// Everything the ticket says about the overlays; its failures are those of ReadOverlaySettings.
+HRESULT ReadOverlayTicketSettings(const PrepPageSettings& settings, CXmlDocument* ticket, OverlayTicketSettings* read)
+{
+    // Most tickets ask for neither overlay: their settings, dozens of queries, stay unread.
+    CTicketDocument watermarkDocument("PrintTicket", settings.privateNamespace, ticket);
+    WatermarkRecord watermark;
+    HRESULT hr = AsksForWatermark(watermarkDocument) ? ReadPageWatermark(watermarkDocument, &watermark) : S_OK;
+    if (SUCCEEDED(hr) && watermark.on)
+        read->watermark = watermark;
+    CTicketDocument headerFooterDocument("PrintTicket", settings.privateNamespace, ticket);
+    if (SUCCEEDED(hr) && AsksForHeaderFooter(headerFooterDocument)) {
+        OverlayContext headerFooter;
+        hr = ReadHeaderFooterContext(headerFooterDocument, settings.propertyBag.Get(), &headerFooter);
+        if (SUCCEEDED(hr))
+            read->headerFooter = std::move(headerFooter);
+    }
+    if (!read->watermark && !read->headerFooter)
+        return hr;
+    // The overlays are placed in the printer's imageable area for the page's paper.
+    CTicketDocument paperDocument("PrintTicket", settings.privateNamespace, ticket);
+    PageMediaSizeRecord paper;
+    ImageableSizeRecord area;
+    hr = ReadPageMediaSize(paperDocument, &paper);
+    if (SUCCEEDED(hr))
+        hr = ReadTicketImageableSize(settings, ticket, paperDocument, paper, &area);
+    if (SUCCEEDED(hr))
+        read->area = FitRect{OverlayUnits(area.originWidth), OverlayUnits(area.originHeight),
+                             OverlayUnits(area.extentWidth), OverlayUnits(area.extentHeight)};
+    return hr;
+}
+
 } // namespace
 
 HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, std::uint32_t pageNumber)
@@ -35,31 +66,22 @@ HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, st
     if (!settings->ticketStore)
         return ResultNotAvailable;
     const HRESULT hr = GuardResult([&]() -> HRESULT {
-        // Most pages ask for neither overlay: their settings, dozens of ticket queries, stay unread.
-        CTicketDocument watermarkDocument("PrintTicket", settings->privateNamespace, ticket);
-        WatermarkRecord watermark;
-        HRESULT read = AsksForWatermark(watermarkDocument) ? ReadPageWatermark(watermarkDocument, &watermark) : S_OK;
-        if (SUCCEEDED(read) && watermark.on)
-            settings->watermark = MakeWatermark(MakeWatermarkContext(watermark, pageNumber, settings->propertyBag.Get()));
-        CTicketDocument headerFooterDocument("PrintTicket", settings->privateNamespace, ticket);
-        if (SUCCEEDED(read) && AsksForHeaderFooter(headerFooterDocument)) {
-            OverlayContext headerFooter;
-            read = ReadHeaderFooterContext(headerFooterDocument, settings->propertyBag.Get(), &headerFooter);
-            if (SUCCEEDED(read))
-                settings->headerFooter = MakeHeaderFooter(headerFooter);
+        const OverlayTicketSettings* kept = settings->overlayMemo ? settings->overlayMemo->Find(*ticket) : nullptr;
+        OverlayTicketSettings fresh;
+        HRESULT read = S_OK;
+        if (!kept) {
+            read = ReadOverlayTicketSettings(*settings, ticket, &fresh);
+            if (settings->overlayMemo && (SUCCEEDED(read) || read == ResultNotFound))
+                settings->overlayMemo->Keep(fresh);
         }
-        if (!settings->watermark && !settings->headerFooter)
-            return read;
-        // The overlays are placed in the printer's imageable area for the page's paper.
-        CTicketDocument paperDocument("PrintTicket", settings->privateNamespace, ticket);
-        PageMediaSizeRecord paper;
-        ImageableSizeRecord area;
-        read = ReadPageMediaSize(paperDocument, &paper);
-        if (SUCCEEDED(read))
-            read = ReadTicketImageableSize(*settings, ticket, paperDocument, paper, &area);
-        if (SUCCEEDED(read))
-            settings->overlayArea = {OverlayUnits(area.originWidth), OverlayUnits(area.originHeight),
-                                     OverlayUnits(area.extentWidth), OverlayUnits(area.extentHeight)};
+        const OverlayTicketSettings& overlays = kept ? *kept : fresh;
+        if (overlays.watermark)
+            settings->watermark =
+                MakeWatermark(MakeWatermarkContext(*overlays.watermark, pageNumber, settings->propertyBag.Get()));
+        if (overlays.headerFooter)
+            settings->headerFooter = MakeHeaderFooter(*overlays.headerFooter);
+        if (overlays.area)
+            settings->overlayArea = *overlays.area;
         else
             settings->headerFooter.reset();  // it has no place without the area
         return read;

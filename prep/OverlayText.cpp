@@ -4,6 +4,14 @@
 #include "prep/HeaderFooterText.h"
 #include "prep/LanguageResource.h"
 
+bool NeedsLanguage(const OverlayContext& context)
+{
+    // Only dates and times are named by the language module, and only with a printer.
+    const HeaderFooterRecord& record = context.headerFooter;
+    return context.kind == kHeaderFooterOverlay && context.printer &&
+           (record.dateFormat != kHeaderFooterFormatNone || record.timeFormat != kHeaderFooterFormatNone);
+}
+
 HRESULT BuildOverlayText(const OverlayContext& context, std::string* text, std::string* formatFault)
 {
     if (!text)
@@ -18,15 +26,17 @@ HRESULT BuildOverlayText(const OverlayContext& context, std::string* text, std::
         sources.time = context.time;
         sources.hasPrinter = context.printer != nullptr;
         sources.jobUserName = context.jobUserName;
-        // The language module is needed for dates and times only.
-        CLanguageResource language;
-        if (sources.hasPrinter &&
-            (record.dateFormat != kHeaderFooterFormatNone || record.timeFormat != kHeaderFooterFormatNone)) {
-            const HRESULT hr = language.Load(context.printer, context.propertyBag.Get());
-            if (FAILED(hr))
-                return hr;
+        CLanguageResource loaded;
+        if (NeedsLanguage(context)) {
+            const CLanguageResource* language = context.language.get();
+            if (!language) {
+                const HRESULT hr = loaded.Load(context.printer, context.propertyBag.Get());
+                if (FAILED(hr))
+                    return hr;
+                language = &loaded;
+            }
             sources.ids = ParseDateTimeIds(GetTextProperty(context.propertyBag.Get(), "DataTimeID"));
-            sources.lookup = [&language](std::uint32_t id, std::string* name) { return language.LoadName(id, name); };
+            sources.lookup = [language](std::uint32_t id, std::string* name) { return language->LoadName(id, name); };
         }
         return BuildHeaderFooterText(record, context.jobInfo, sources, text, formatFault);
     });

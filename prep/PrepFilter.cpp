@@ -13,7 +13,7 @@ void CPrepFilter::PassNeutralTicket(Part* part, TicketScope scope, const char* t
     if (FAILED(ticketStore.GetScopeTicket(scope, &ticket)) ||
         FAILED(CPrintTicketStore::CloneTicket(ticket, copy.Put())))
         return;
-    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache);
+    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache, &overlayMemo);
     bool changed = false;
     if (FAILED(ReadScalingSettings(&settings, copy.Get(), &changed)) || !settings.AsksForWork() || !changed)
         return;
@@ -65,7 +65,7 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
     if (FAILED(hr))
         return hr;
 
-    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache);
+    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache, &overlayMemo);
     bool changed = false;
     hr = ReadPageSettings(settings, ticket, &changed);
     // A printer without an imageable area, or a ticket without what scaling needs: the page as it is.

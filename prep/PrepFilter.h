@@ -32,6 +32,8 @@ private:
     CPartResourceCache resourceCache;
     // The printer's imageable area of each paper met in this job.
     CImageableAreaCache areaCache;
+    // The overlay settings of the last page ticket read: the pages after it mostly carry the same.
+    COverlayMemo overlayMemo;
     // The scaling of the pages whose ticket is the document's, read once per document: the ticket
     // reading is what costs most on an ordinary page.
     struct InheritedScaling {

@@ -1,8 +1,8 @@
 #include "prep/PrepPageSettings.h"
 
 PrepPageSettings::PrepPageSettings(CPrintTicketStore* store, std::string privateNamespaceUri,
-                                   IPrintPipelinePropertyBag* bag, CImageableAreaCache* cache)
-    : ticketStore(store), areaCache(cache), privateNamespace(std::move(privateNamespaceUri)), propertyBag(bag)
+                                   IPrintPipelinePropertyBag* bag, CImageableAreaCache* cache, COverlayMemo* memo)
+    : ticketStore(store), areaCache(cache), overlayMemo(memo), privateNamespace(std::move(privateNamespaceUri)), propertyBag(bag)
 {
 }
 

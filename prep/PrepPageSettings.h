@@ -3,30 +3,45 @@
 // overlays its ticket asks for, made on the stack by the hook and gone when it returns.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/ImageableSizeRecord.h"
 #include "framework/PageMediaSizeRecord.h"
 #include "framework/PrintTicketStore.h"
+#include "framework/TicketMemo.h"
 #include "geometry/ScalingFit.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"
 #include "prep/ImageableAreaCache.h"
+#include "prep/OverlayContext.h"
 #include "prep/PageOverlay.h"
 #include "prep/PageScaler.h"
 #include "prep/PartResourceCache.h"
 
+// What a ticket says about the overlays, whichever page carries it: the overlays themselves are
+// made for each page, since the first page may draw another watermark and the text may count pages.
+struct OverlayTicketSettings {
+    std::optional<WatermarkRecord> watermark;    // when it is on
+    std::optional<OverlayContext> headerFooter;  // when the ticket asks for one
+    std::optional<FitRect> area;                 // the imageable area, when an overlay needs one
+};
+using COverlayMemo = CTicketMemo<OverlayTicketSettings>;
+
 struct PrepPageSettings {
     // ticketStore is borrowed: it gives the printer's capabilities for a ticket.
-    // areaCache (borrowed, may be null) keeps the imageable areas already asked for in the job.
+    // areaCache (borrowed, may be null) keeps the imageable areas already asked for in the job;
+    // overlayMemo (borrowed, may be null) the overlay settings of the last ticket read.
     PrepPageSettings(CPrintTicketStore* ticketStore, std::string privateNamespace,
-                     IPrintPipelinePropertyBag* propertyBag, CImageableAreaCache* areaCache = nullptr);
+                     IPrintPipelinePropertyBag* propertyBag, CImageableAreaCache* areaCache = nullptr,
+                     COverlayMemo* overlayMemo = nullptr);
 
     // Whether the part must be rewritten: an overlay to draw, or a scaler that changes the page.
     bool AsksForWork() const;
 
     CPrintTicketStore* ticketStore;
     CImageableAreaCache* areaCache;
+    COverlayMemo* overlayMemo;
     std::string privateNamespace;
     ComPtr<IPrintPipelinePropertyBag> propertyBag;
     std::unique_ptr<CPageScaler> scaler;

@@ -109,6 +109,44 @@ std::int32_t Scaled(long units, std::int32_t em, int unitsPerEm)
     return static_cast<std::int32_t>(std::lround(static_cast<double>(units) * em / unitsPerEm));
 }
 
+// The bytes of the last few fonts read, for the process: every page's overlay opens its font
+// again. By file and font index; kWholeFile for the file as it is.
+using FontKey = std::pair<std::string, std::int64_t>;
+constexpr std::int64_t kWholeFile = -1;
+std::mutex recentLock;
+std::deque<std::pair<FontKey, std::shared_ptr<const std::string>>> recentFonts;
+
+std::shared_ptr<const std::string> FindRecentFont(const FontKey& key)
+{
+    std::lock_guard guard(recentLock);
+    for (const auto& [known, bytes] : recentFonts)
+        if (known == key)
+            return bytes;
+    return nullptr;
+}
+
+void KeepRecentFont(const FontKey& key, std::shared_ptr<const std::string> bytes)
+{
+    constexpr std::size_t kKept = 6;
+    std::lock_guard guard(recentLock);
+    if (recentFonts.size() == kKept)
+        recentFonts.pop_front();
+    recentFonts.emplace_back(key, std::move(bytes));
+}
+
+HRESULT ReadFontFile(const std::string& path, std::shared_ptr<const std::string>* file)
+{
+    if ((*file = FindRecentFont({path, kWholeFile})))
+        return S_OK;
+    std::ifstream in(path, std::ios::binary);
+    auto bytes = std::make_shared<std::string>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes->empty() || in.bad())
+        return E_FAIL;
+    KeepRecentFont({path, kWholeFile}, bytes);
+    *file = std::move(bytes);
+    return S_OK;
+}
+
 } // namespace
 
 struct CFontFace::FreeTypeFace {
@@ -139,8 +177,14 @@ HRESULT CFontFace::Open(const LogFont& request, std::unique_ptr<CFontFace>* face
     opened->ft_ = std::make_unique<FreeTypeFace>();
     opened->path_ = file.path;
     opened->index_ = file.index;
+    // From the bytes in memory: a face opened on the file maps it, and every page opened one.
+    hr = ReadFontFile(file.path, &opened->file_);
+    if (FAILED(hr))
+        return hr;
+    const auto* bytes = reinterpret_cast<const FT_Byte*>(opened->file_->data());
     if (FT_Init_FreeType(&opened->ft_->library) != 0 ||
-        FT_New_Face(opened->ft_->library, file.path.c_str(), static_cast<FT_Long>(file.index), &opened->ft_->face) != 0)
+        FT_New_Memory_Face(opened->ft_->library, bytes, static_cast<FT_Long>(opened->file_->size()),
+                           static_cast<FT_Long>(file.index), &opened->ft_->face) != 0)
         return E_FAIL;
     const FT_Face ft = opened->ft_->face;
     if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0)
@@ -176,32 +220,18 @@ HRESULT CFontFace::ReadFontData(std::shared_ptr<const std::string>* data) const
 {
     if (!data)
         return E_POINTER;
-    static std::mutex lock;
-    static std::deque<std::pair<std::pair<std::string, std::uint32_t>, std::shared_ptr<const std::string>>> recent;
-    constexpr std::size_t kKept = 4;
-    const auto key = std::make_pair(path_, index_);
-    std::lock_guard guard(lock);
-    for (const auto& [known, bytes] : recent) {
-        if (known == key) {
-            *data = bytes;
-            return S_OK;
-        }
+    if (!IsFontCollection(*file_)) {
+        *data = file_;
+        return S_OK;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || in.bad())
-        return E_FAIL;
+    const FontKey key{path_, index_};
+    if ((*data = FindRecentFont(key)))
+        return S_OK;
     auto font = std::make_shared<std::string>();
-    if (IsFontCollection(bytes)) {
-        const HRESULT hr = CutCollectionFont(bytes, index_, font.get());
-        if (FAILED(hr))
-            return hr;
-    } else {
-        *font = std::move(bytes);
-    }
-    if (recent.size() == kKept)
-        recent.pop_front();
-    recent.emplace_back(key, font);
+    const HRESULT hr = CutCollectionFont(*file_, index_, font.get());
+    if (FAILED(hr))
+        return hr;
+    KeepRecentFont(key, font);
     *data = std::move(font);
     return S_OK;
 }

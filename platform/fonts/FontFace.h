@@ -50,6 +50,7 @@ public:
 private:
     CFontFace() = default;
     struct FreeTypeFace;
+    std::shared_ptr<const std::string> file_;  // the font file, read by FreeType in place
     std::unique_ptr<FreeTypeFace> ft_;
     std::string path_;
     std::uint32_t index_ = 0;
