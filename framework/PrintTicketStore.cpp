@@ -168,43 +168,92 @@ HRESULT CPrintTicketStore::UpdateScopeTicket(TicketScope scope, HRESULT gotTicke
         // previous document); they are made again from the new ticket.
         if (scope != TicketScope::Page)
             InvalidateScopes(static_cast<TicketScope>(static_cast<int>(scope) - 1));
-        const HRESULT hr = MergeDeltaTicket(scope, ticketPart);
+        std::string delta;
+        HRESULT hr = ReadTicketPart(ticketPart, &delta);
+        if (SUCCEEDED(hr) && !(scope == TicketScope::Page && KeepsPageTicket(&delta))) {
+            hr = MergeDeltaText(scope, delta, ticketPart);
+            if (SUCCEEDED(hr) && scope == TicketScope::Page)
+                NotePageTicketMade(std::move(delta));
+        }
         *fromPart = 1;
         return hr;
     }
     if (SUCCEEDED(gotTicket) || gotTicket == ResultNotFound) {
         // No ticket of its own: the level is a copy of the one above, and what lay below it is stale.
+        *fromPart = 0;
         switch (scope) {
         case TicketScope::Job: InvalidateScopes(TicketScope::Job); break;
         case TicketScope::Document:
             pageTicket = nullptr;
             documentTicket = nullptr;
             break;
-        case TicketScope::Page: pageTicket = nullptr; break;
+        case TicketScope::Page:
+            if (KeepsPageTicket(nullptr))
+                return S_OK;
+            pageTicket = nullptr;
+            break;
         }
-        *fromPart = 0;
-        return EnsureScopeTickets(scope);
+        const HRESULT hr = EnsureScopeTickets(scope);
+        if (SUCCEEDED(hr) && scope == TicketScope::Page)
+            NotePageTicketMade(std::nullopt);
+        return hr;
     }
     return gotTicket;
+}
+
+bool CPrintTicketStore::KeepsPageTicket(const std::string* delta) const
+{
+    // Made again it would be the same: the same document ticket as it stood and the same delta,
+    // nobody changed it since, and nobody else holds it (a filter may keep a page's ticket).
+    return pageTicket && documentTicket && !pageTicket->Shared() && pageTicket->ContentId() == pageMade.ticketId &&
+           documentTicket->ContentId() == pageMade.baseId && pageMade.delta.has_value() == (delta != nullptr) &&
+           (!delta || *delta == *pageMade.delta);
+}
+
+void CPrintTicketStore::NotePageTicketMade(std::optional<std::string> delta)
+{
+    pageMade = {pageTicket ? pageTicket->ContentId() : 0, documentTicket ? documentTicket->ContentId() : 0,
+                std::move(delta)};
+}
+
+HRESULT CPrintTicketStore::ReadTicketPart(IPartPrintTicket* ticketPart, std::string* text)
+{
+    ComPtr<IPrintReadStream> stream;
+    HRESULT hr = ticketPart->GetStream(stream.Put());
+    if (FAILED(hr))
+        return hr;
+    return GuardResult([&] {
+        std::vector<char> buffer(kCopyChunk);
+        for (;;) {
+            ULONG read = 0;
+            const HRESULT got = CSequentialReadAdapter::ReadFrom(stream.Get(), buffer.data(), kCopyChunk, &read);
+            if (FAILED(got))
+                return got;
+            if (read == 0)
+                return S_OK;
+            text->append(buffer.data(), read);
+        }
+    });
 }
 
 HRESULT CPrintTicketStore::MergeDeltaTicket(TicketScope scope, IPartPrintTicket* ticketPart)
 {
     if (!ticketPart)
         return E_POINTER;
+    std::string delta;
+    const HRESULT hr = ReadTicketPart(ticketPart, &delta);
+    return FAILED(hr) ? hr : MergeDeltaText(scope, delta, ticketPart);
+}
+
+HRESULT CPrintTicketStore::MergeDeltaText(TicketScope scope, std::string_view text, IPartPrintTicket* ticketPart)
+{
     ComPtr<CXmlDocument> delta;
     HRESULT hr = CXmlDocument::Create(delta.Put());
-    ComPtr<IPrintReadStream> stream;
-    if (SUCCEEDED(hr))
-        hr = ticketPart->GetStream(stream.Put());
-    ComPtr<ISequentialStream> adapter;
-    if (SUCCEEDED(hr))
-        hr = CSequentialReadAdapter::Create(stream.Get(), adapter.Put());
     if (FAILED(hr))
         return hr;
     // As in LoadTicketFromStream, a ticket that does not parse is E_FAIL; the part's name is only
     // for the trace, so a part that cannot give it is traced without.
-    if (FAILED(delta->Load(adapter.Get()))) {
+    if (FAILED(delta->LoadXml(text))) {
         std::string uri;
         if (FAILED(ticketPart->GetUri(&uri)))
             uri = "of a part";

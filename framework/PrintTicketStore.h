@@ -4,6 +4,7 @@
 // of the print queue. Lives in the filter object; all operations run on the filter's job thread.
 // No operation raises; every one answers an HRESULT.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,12 @@ private:
     // The shared steps of the three updates: the part's ticket merged, or the level invalidated.
     HRESULT UpdateScopeTicket(TicketScope scope, HRESULT gotTicket, IPartPrintTicket* ticketPart,
                               std::int32_t* fromPart);
+    // The part's ticket as its text, and that text merged into scope.
+    static HRESULT ReadTicketPart(IPartPrintTicket* ticketPart, std::string* text);
+    HRESULT MergeDeltaText(TicketScope scope, std::string_view text, IPartPrintTicket* ticketPart);
+    // Whether the page ticket may stay for the next page, whose own ticket is delta (null: none).
+    bool KeepsPageTicket(const std::string* delta) const;
+    void NotePageTicketMade(std::optional<std::string> delta);
     void CloseProvider();
 
     ComPtr<CXmlDocument> baseTicket;
@@ -91,6 +98,13 @@ private:
     std::int32_t jobTicketFromPart = 0;
     std::int32_t documentTicketFromPart = 0;
     std::int32_t pageTicketFromPart = 0;
+    // What the page ticket was made from: most pages carry the same as the page before, and are
+    // given the same ticket without the merge or the copy.
+    struct PageTicketSource {
+        std::uint64_t ticketId = 0;        // the page ticket's content id when made
+        std::uint64_t baseId = 0;          // the document ticket's
+        std::optional<std::string> delta;  // the page's own ticket; none for a copy
+    } pageMade;
     // The numbers of the next ticket part's name; a new job (Initialize) starts them again.
     std::uint32_t partsUpdated = 0;
     std::uint32_t ticketsWritten = 0;

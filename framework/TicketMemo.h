@@ -1,10 +1,11 @@
 #pragma once
-// What a filter read from a ticket, kept for the parts after it whose tickets read the same: most
-// pages of a job carry a copy of their document's ticket, and reading a filter's settings from a
-// ticket is dozens of queries. The key is the ticket's whole text, so that no edit, by whichever
-// filter, can hand out settings read from another ticket. Lives in the filter object.
+// What a filter read from a ticket, kept for the parts after it that carry the same ticket: most
+// pages of a job carry their document's, which the ticket store then keeps from page to page, and
+// reading a filter's settings from a ticket is dozens of queries. The ticket's content id is the
+// key, so that no edit, by whichever filter, can hand out settings read before it. Lives in the
+// filter object.
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "platform/xml/XmlDocument.h"
@@ -12,29 +13,20 @@
 template <class Settings>
 class CTicketMemo {
 public:
-    // The settings kept for a ticket with the same text as ticket, or null. A ticket that cannot
-    // be written out is never matched, and Keep then keeps nothing.
-    const Settings* Find(const CXmlDocument& ticket)
+    // The settings kept for the ticket as it stands, or null.
+    const Settings* Find(const CXmlDocument& ticket) const
     {
-        askedValid_ = SUCCEEDED(ticket.Save(&askedText_));
-        return askedValid_ && kept_ && askedText_ == keptText_ ? &*kept_ : nullptr;
+        return kept_ && keptId_ == ticket.ContentId() ? &*kept_ : nullptr;
     }
 
-    // Keeps settings as read from the ticket of the last Find.
-    void Keep(Settings settings)
+    // Keeps settings as read from the ticket as it stands.
+    void Keep(const CXmlDocument& ticket, Settings settings)
     {
-        if (!askedValid_) {
-            kept_.reset();
-            return;
-        }
-        keptText_.swap(askedText_);
+        keptId_ = ticket.ContentId();
         kept_ = std::move(settings);
-        askedValid_ = false;
     }
 
 private:
-    std::string askedText_;
-    bool askedValid_ = false;
-    std::string keptText_;
+    std::uint64_t keptId_ = 0;
     std::optional<Settings> kept_;
 };

@@ -72,7 +72,7 @@ HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, st
         if (!kept) {
             read = ReadOverlayTicketSettings(*settings, ticket, &fresh);
             if (settings->overlayMemo && (SUCCEEDED(read) || read == ResultNotFound))
-                settings->overlayMemo->Keep(fresh);
+                settings->overlayMemo->Keep(*ticket, fresh);
         }
         const OverlayTicketSettings& overlays = kept ? *kept : fresh;
         if (overlays.watermark)

@@ -14,6 +14,7 @@
 namespace {
 
 std::atomic<long> liveDocuments{0};
+std::atomic<std::uint64_t> lastContentId{0};
 // libxml2's XML_DOM_RECONNS_REMOVEREDUND, which its public headers do not name.
 constexpr int kRemoveRedundantDeclarations = 1;
 
@@ -66,7 +67,9 @@ bool IsAncestorOrSelf(const xmlNode* candidate, const xmlNode* node)
 
 } // namespace
 
-CXmlDocument::CXmlDocument() { ++liveDocuments; }
+CXmlDocument::CXmlDocument() : contentId_(++lastContentId) { ++liveDocuments; }
+
+void CXmlDocument::Touch() { contentId_ = ++lastContentId; }
 
 CXmlDocument::~CXmlDocument()
 {
@@ -127,6 +130,7 @@ void CXmlDocument::Reset()
 
 HRESULT CXmlDocument::Parse(ISequentialStream* stream, std::string_view text)
 {
+    Touch();
     xmlSAXHandler sax;
     xmlSAXVersion(&sax, 2);
     CXmlParse parse(sax, XmlDocumentType::kInternalSubsetRead);
@@ -375,6 +379,7 @@ HRESULT CXmlDocument::CreateElement(std::string_view qualifiedName, std::string_
 HRESULT CXmlDocument::SetAttribute(XmlNode element, std::string_view qualifiedName, std::string_view namespaceUri,
                                    std::string_view value)
 {
+    Touch();
     if (!Owns(element) || element.Type() != XmlNodeType::kElement)
         return E_INVALIDARG;
     QualifiedName name;
@@ -407,6 +412,7 @@ HRESULT CXmlDocument::SetAttribute(XmlNode element, std::string_view qualifiedNa
 
 HRESULT CXmlDocument::SetText(XmlNode element, std::string_view text)
 {
+    Touch();
     if (!Owns(element) || element.Type() != XmlNodeType::kElement)
         return E_INVALIDARG;
     try {
@@ -425,6 +431,7 @@ HRESULT CXmlDocument::SetText(XmlNode element, std::string_view text)
 
 HRESULT CXmlDocument::AppendChild(XmlNode parent, XmlNode child)
 {
+    Touch();
     if (!Owns(parent) || !Owns(child) || parent.Type() != XmlNodeType::kElement ||
         child.Type() != XmlNodeType::kElement || IsAncestorOrSelf(child.Raw(), parent.Raw()))
         return E_INVALIDARG;
@@ -440,6 +447,7 @@ HRESULT CXmlDocument::AppendChild(XmlNode parent, XmlNode child)
 
 HRESULT CXmlDocument::AppendRoot(XmlNode element)
 {
+    Touch();
     if (!Owns(element) || element.Type() != XmlNodeType::kElement || xmlDocGetRootElement(doc_))
         return E_INVALIDARG;
     xmlNode* node = element.Raw();
@@ -451,6 +459,7 @@ HRESULT CXmlDocument::AppendRoot(XmlNode element)
 
 HRESULT CXmlDocument::RemoveNode(XmlNode node)
 {
+    Touch();
     if (!Owns(node))
         return E_INVALIDARG;
     xmlNode* raw = node.Raw();

@@ -7,6 +7,7 @@
 // internal entities are expanded within the parser's amplification limits, and nesting is bounded.
 // A refused or malformed document is a failure HRESULT with a one-line message (ParseError).
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -123,6 +124,12 @@ public:
     // S_FALSE (nothing done) when it has no parent.
     HRESULT RemoveNode(XmlNode node);
 
+    // A number that no other document, nor this one before or after any change of its tree, has
+    // in the process: what was read from the document holds while the number stays the same.
+    std::uint64_t ContentId() const { return contentId_; }
+    // Whether anyone but the first holder keeps a reference to the document.
+    bool Shared() const { return refs_.load() > 1; }
+
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
@@ -134,10 +141,12 @@ private:
     CXmlDocument();
     ~CXmlDocument();
     void Reset();
+    void Touch();  // the tree changes: a new content id
     HRESULT Parse(ISequentialStream* stream, std::string_view text);
     bool Owns(XmlNode node) const;
 
     std::atomic<ULONG> refs_{1};
+    std::uint64_t contentId_;
     _xmlDoc* doc_ = nullptr;
     XmlNamespaceMap selectionNamespaces_;
     std::vector<_xmlNode*> unattached_;  // created, not yet appended
