@@ -52,6 +52,8 @@ void CResourceRequests::StartPage(void* page, GetXPSFontDataFn font, GetXPSICCDa
     font_ = font;
     profile_ = profile;
     image_ = image;
+    // What the page before did not ask for is let go: a job's images are not all kept.
+    std::erase_if(digested_, [this](const auto& entry) { return !asked_.contains(entry.first); });
     asked_.clear();
 }
 
@@ -79,6 +81,19 @@ void CResourceRequests::OnAttribute(std::string_view name, const char* value, CO
     }
 }
 
+const std::string& CResourceRequests::Digest(const Asked& asked, const void* data, std::size_t size)
+{
+    // Every page asks again for the same fonts, which may be large: the bytes served for the page
+    // before are compared, which costs a small part of hashing them anew.
+    const std::string_view bytes(static_cast<const char*>(data), size);
+    DigestedPart& known = digested_[asked];
+    if (known.digest.empty() || known.bytes != bytes) {
+        known.bytes.assign(bytes);
+        known.digest = Sha256Hex(data, size);
+    }
+    return known.digest;
+}
+
 void CResourceRequests::Request(Kind kind, std::string_view name, COutputChannel& output)
 {
     if (!page_ || !asked_.emplace(kind, std::string(name)).second)
@@ -103,7 +118,7 @@ void CResourceRequests::Request(Kind kind, std::string_view name, COutputChannel
     CJsonLine line(call);
     line.Latin1("name", partName.c_str()).Boolean("ok", ok && data).Number("size", ok ? size : 0);
     if (ok && data) {
-        line.Utf8("sha256", Sha256Hex(data, size));
+        line.Utf8("sha256", Digest({kind, partName}, data, size));
         if (kind == Kind::Image) {
             const auto* header = static_cast<const std::uint8_t*>(data);
             line.Number("width", Little16(header + 8))

@@ -3,6 +3,7 @@
 // colour profile that the markup of a page names (FontUri, ImageSource, ColorConvertedBitmap and
 // ContextColor values), each once per page, and one call-log line per call with a digest of what
 // came back (docs/converter.md).
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,10 +23,19 @@ public:
 private:
     enum class Kind { Font, Profile, Image };
     void Request(Kind kind, std::string_view name, COutputChannel& output);
+    using Asked = std::pair<Kind, std::string>;
+    // The hex SHA-256 of the bytes served for what was asked.
+    const std::string& Digest(const Asked& asked, const void* data, std::size_t size);
 
     void* page_ = nullptr;
     GetXPSFontDataFn font_ = nullptr;
     GetXPSICCDataFn profile_ = nullptr;
     GetXPSImageDataFn image_ = nullptr;
-    std::set<std::pair<Kind, std::string>> asked_;
+    std::set<Asked> asked_;
+    // The bytes served for the parts of this page and the page before, and their digests.
+    struct DigestedPart {
+        std::string bytes;
+        std::string digest;
+    };
+    std::map<Asked, DigestedPart> digested_;
 };

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "framework/FilterBase.h"
 #include "framework/PartDispatcher.h"
+#include "framework/TicketMemo.h"
 #include "platform/desktop/AsyncNotify.h"
 #include "rip/ConverterRecordReader.h"
+#include "rip/PageDeviceRecord.h"
 #include "rip/ManualDuplexFileList.h"
 #include "rip/PrnCoreLibrary.h"
 
@@ -57,8 +60,11 @@ private:
     // PTConvertPrintTicketToDevMode on ticket; *devMode is released with PTReleaseMemory. On failure
     // *message holds the provider's reason (may be empty).
     HRESULT ConvertTicketToDevMode(CXmlDocument* ticket, DEVMODE** devMode, std::uint32_t* size, std::string* message);
+    struct PageTicketDevice;
+    // The page's DEVMODE and page values from its ticket; on failure failureReason says why.
+    HRESULT ReadTicketDevice(CXmlDocument* ticket, const std::string& pageName, PageTicketDevice* made);
     // Builds the page values from the page's ticket and the output properties.
-    HRESULT ReadPageDevice(CXmlDocument* ticket, struct PageDeviceRecord* device);
+    HRESULT ReadPageDevice(CXmlDocument* ticket, PageDeviceRecord* device);
     void ReadOutputProperties();
     std::string EncoderPath();
     std::string JobDocumentName();
@@ -99,4 +105,10 @@ private:
     std::int32_t landscapeRotation = 270;
     // Why the last hook failed, for the user.
     std::string failureReason;
+    // What the last page's ticket gave the converter: its DEVMODE and page values.
+    struct PageTicketDevice {
+        std::vector<std::uint8_t> devMode;
+        PageDeviceRecord device;
+    };
+    CTicketMemo<PageTicketDevice> ticketDevice;
 };

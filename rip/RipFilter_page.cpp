@@ -52,35 +52,30 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
     }
     CXmlDocument* ticket = nullptr;
     hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
-    std::unique_ptr<DEVMODE, DevModeRelease> devMode;
-    std::uint32_t devModeSize = 0;
-    std::string providerMessage;
-    if (SUCCEEDED(hr)) {
-        DEVMODE* made = nullptr;
-        hr = ConvertTicketToDevMode(ticket, &made, &devModeSize, &providerMessage);
-        devMode.reset(made);
+    // Most pages carry the ticket of the page before: what it gives the converter is kept.
+    const PageTicketDevice* ticketGives = SUCCEEDED(hr) ? ticketDevice.Find(*ticket) : nullptr;
+    if (!ticketGives) {
+        PageTicketDevice made;
+        if (SUCCEEDED(hr))
+            hr = ReadTicketDevice(ticket, pageName, &made);
+        else if (hr != ResultNotFound)
+            failureReason = pageName + ": its print ticket could not be turned into a device mode";
+        if (hr == ResultNotFound)
+            return S_FALSE;  // no ticket for the page: it is skipped and the job goes on
+        if (FAILED(hr))
+            return hr;
+        ticketDevice.Keep(*ticket, std::move(made));
+        ticketGives = ticketDevice.Find(*ticket);
     }
-    if (hr == ResultNotFound)
-        return S_FALSE;  // no ticket for the page: it is skipped and the job goes on
-    if (FAILED(hr)) {
-        failureReason = pageName + ": its print ticket could not be turned into a device mode" +
-                        (providerMessage.empty() ? "" : ": " + providerMessage);
-        return hr;
-    }
-
-    if (!prnCore.DevModeSet(devMode.get(), devModeSize, controlHandle)) {
+    const std::vector<std::uint8_t>& devMode = ticketGives->devMode;
+    if (!prnCore.DevModeSet(reinterpret_cast<const DEVMODE*>(devMode.data()), static_cast<std::uint32_t>(devMode.size()),
+                            controlHandle)) {
         failureReason = pageName + ": the converter refused the page's device mode (DevModeSet)";
         return E_FAIL;
     }
-    PageDeviceRecord device;
-    hr = ReadPageDevice(ticket, &device);
-    if (FAILED(hr)) {
-        failureReason = pageName + ": its print ticket could not be read";
-        return hr;
-    }
 
     ComPtr<CMarkupFeeder> feeder;
-    feeder.Attach(new CMarkupFeeder(page, device, controlHandle, feedHandle, true, printerName, jobId));
+    feeder.Attach(new CMarkupFeeder(page, ticketGives->device, controlHandle, feedHandle, true, printerName, jobId));
     std::string reason;
     hr = feeder->Feed(page, &reason);
     if (FAILED(hr))
@@ -89,6 +84,29 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
         hr = writeFailure;
         failureReason = pageName + ": the device data could not be written";
     }
+    return hr;
+}
+
+HRESULT CRipFilter::ReadTicketDevice(CXmlDocument* ticket, const std::string& pageName, PageTicketDevice* made)
+{
+    std::unique_ptr<DEVMODE, DevModeRelease> devMode;
+    std::uint32_t devModeSize = 0;
+    std::string providerMessage;
+    DEVMODE* converted = nullptr;
+    HRESULT hr = ConvertTicketToDevMode(ticket, &converted, &devModeSize, &providerMessage);
+    devMode.reset(converted);
+    if (hr == ResultNotFound)
+        return hr;
+    if (FAILED(hr)) {
+        failureReason = pageName + ": its print ticket could not be turned into a device mode" +
+                        (providerMessage.empty() ? "" : ": " + providerMessage);
+        return hr;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(devMode.get());
+    made->devMode.assign(bytes, bytes + devModeSize);
+    hr = ReadPageDevice(ticket, &made->device);
+    if (FAILED(hr))
+        failureReason = pageName + ": its print ticket could not be read";
     return hr;
 }
 
