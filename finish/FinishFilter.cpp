@@ -66,7 +66,7 @@ HRESULT CFinishFilter::OnFixedPage(IFixedPage* page)
     // The store's page ticket itself changes, so that what is passed on is what was done.
     FinishSettings settings = NewSettings();
     bool changed = false;
-    hr = AnalyzeFinishTicket(&settings, ticket, &changed);
+    hr = AnalyzeFinishTicket(&settings, ticket, &changed, &pageTicketReading);
     if (SUCCEEDED(hr) && settings.RewritesPage())
         hr = RewritePage(page, settings);
     if (SUCCEEDED(hr) && ticketStore.PageTicketFromPart() && changed) {

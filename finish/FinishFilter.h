@@ -20,4 +20,7 @@ private:
     HRESULT TurnTicket(CXmlDocument* ticket, bool* changed);
     // Writes the page's new markup into its write stream.
     HRESULT RewritePage(IFixedPage* page, const FinishSettings& settings);
+
+    // What the last page's ticket said: the pages after it mostly carry the same.
+    CFinishTicketMemo pageTicketReading;
 };

@@ -28,38 +28,63 @@ bool FinishSettings::DrawsCutOut() const { return cutOutLines == 1 && HasImageab
 
 bool FinishSettings::RewritesPage() const { return transverseTurn == 1 || mirrorCode != 0 || DrawsCutOut(); }
 
-HRESULT AnalyzeFinishTicket(FinishSettings* settings, CXmlDocument* ticket, bool* changed)
+namespace {
+
+// The ticket's paper, mirror and poster settings as the finisher takes them, and the paper to
+// write for transverse media.
+HRESULT ReadFinishTicket(const CTicketDocument& document, CXmlDocument* ticket, FinishTicketReading* reading)
+{
+    FinishSettings& settings = reading->settings;
+    PageMediaSizeRecord& media = reading->turnedMedia;
+    MirrorSettings mirror;
+    PosterSettings poster;
+    HRESULT hr = ReadPageMediaSize(document, &media);
+    if (SUCCEEDED(hr))
+        hr = ReadMirrorSettings(document, &mirror);
+    if (SUCCEEDED(hr))
+        hr = ReadPosterSettings(document, &poster);
+    if (FAILED(hr))
+        return hr;
+
+    settings.cutOutLines = poster.cutOutLine != 0 ? 1 : 0;
+    // A printer that cannot tell its imageable area leaves it all 0: nothing is clipped then.
+    if (settings.cutOutLines == 1 &&
+        FAILED(QueryImageableArea(settings.ticketStore, settings.privateNamespace, ticket, &settings.imageableArea)))
+        settings.imageableArea = {};
+
+    if (mirror.mirror >= 0 && mirror.mirror < 3 && mirror.reverse >= 0 && mirror.reverse < 2)
+        settings.mirrorCode = static_cast<std::int32_t>(kMirrorCodes[mirror.mirror][mirror.reverse]);
+
+    settings.transverseTurn = media.transverse ? (media.orientation == kLandscape ? 2 : 1) : 0;
+    if (settings.transverseTurn != 0) {
+        std::swap(media.width, media.height);
+        media.orientation = kPortrait;
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT AnalyzeFinishTicket(FinishSettings* settings, CXmlDocument* ticket, bool* changed, CFinishTicketMemo* memo)
 {
     if (!settings || !ticket || !changed)
         return E_POINTER;
     *changed = false;
     return GuardResult([&] {
         CTicketDocument document("PrintTicket", settings->privateNamespace, ticket);
-        PageMediaSizeRecord media;
-        MirrorSettings mirror;
-        PosterSettings poster;
-        HRESULT hr = ReadPageMediaSize(document, &media);
-        if (SUCCEEDED(hr))
-            hr = ReadMirrorSettings(document, &mirror);
-        if (SUCCEEDED(hr))
-            hr = ReadPosterSettings(document, &poster);
-        if (FAILED(hr))
-            return hr;
-
-        settings->cutOutLines = poster.cutOutLine != 0 ? 1 : 0;
-        // A printer that cannot tell its imageable area leaves it all 0: nothing is clipped then.
-        if (settings->cutOutLines == 1 &&
-            FAILED(QueryImageableArea(settings->ticketStore, settings->privateNamespace, ticket, &settings->imageableArea)))
-            settings->imageableArea = {};
-
-        if (mirror.mirror >= 0 && mirror.mirror < 3 && mirror.reverse >= 0 && mirror.reverse < 2)
-            settings->mirrorCode = static_cast<std::int32_t>(kMirrorCodes[mirror.mirror][mirror.reverse]);
-
-        settings->transverseTurn = media.transverse ? (media.orientation == kLandscape ? 2 : 1) : 0;
+        const FinishTicketReading* kept = memo ? memo->Find(*ticket) : nullptr;
+        FinishTicketReading fresh{*settings, {}};
+        if (!kept) {
+            const HRESULT hr = ReadFinishTicket(document, ticket, &fresh);
+            if (FAILED(hr))
+                return hr;
+            if (memo)
+                memo->Keep(*ticket, fresh);
+        }
+        const FinishTicketReading& reading = kept ? *kept : fresh;
+        *settings = reading.settings;
         if (settings->transverseTurn != 0) {
-            std::swap(media.width, media.height);
-            media.orientation = kPortrait;
-            hr = WritePageMediaSize(document, media);
+            const HRESULT hr = WritePageMediaSize(document, reading.turnedMedia);
             if (FAILED(hr))
                 return hr;
             *changed = true;

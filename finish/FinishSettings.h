@@ -1,11 +1,13 @@
 #pragma once
 // What the finisher does to one page (or would do, for a job or document ticket): read from the
-// ticket by AnalyzeFinishTicket, made afresh for every ticket.
+// ticket by AnalyzeFinishTicket.
 #include <cstdint>
 #include <string>
 
 #include "framework/ImageableSizeRecord.h"
+#include "framework/PageMediaSizeRecord.h"
 #include "framework/PrintTicketStore.h"
+#include "framework/TicketMemo.h"
 
 struct FinishSettings {
     // Borrowed: asked for the printer's capabilities when the cut-out lines are on.
@@ -28,8 +30,18 @@ struct FinishSettings {
     bool RewritesPage() const;
 };
 
+// What AnalyzeFinishTicket read from a ticket: the settings, and the paper it writes for
+// transverse media. A page filter keeps it while the pages carry the same ticket.
+struct FinishTicketReading {
+    FinishSettings settings;
+    PageMediaSizeRecord turnedMedia;
+};
+using CFinishTicketMemo = CTicketMemo<FinishTicketReading>;
+
 // Reads the ticket's paper, mirror and poster settings into *settings (whose ticket store and
 // namespace are set) and, for transverse paper, writes the turned paper size with Portrait into
 // the ticket: *changed tells the ticket was rewritten. The first failing read is returned, the
-// ticket then untouched. Null settings, ticket or changed: E_POINTER.
-HRESULT AnalyzeFinishTicket(FinishSettings* settings, CXmlDocument* ticket, bool* changed);
+// ticket then untouched. Null settings, ticket or changed: E_POINTER. With a memo, what it kept
+// for the ticket as it stands is taken instead of reading, and what is read is kept.
+HRESULT AnalyzeFinishTicket(FinishSettings* settings, CXmlDocument* ticket, bool* changed,
+                            CFinishTicketMemo* memo = nullptr);
