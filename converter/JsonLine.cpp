@@ -2,8 +2,26 @@
 
 #include <cstdio>
 
+namespace {
+
+// The length of the run of text that goes into a JSON string as it stands: no quote, backslash
+// or control character, and (for 8-bit text, where each byte is a code point) nothing above ASCII.
+std::size_t PlainRun(std::string_view text, bool asciiOnly)
+{
+    std::size_t n = 0;
+    for (; n < text.size(); ++n) {
+        const auto byte = static_cast<unsigned char>(text[n]);
+        if (byte == '"' || byte == '\\' || byte < 0x20 || (asciiOnly && byte >= 0x80))
+            break;
+    }
+    return n;
+}
+
+} // namespace
+
 CJsonLine::CJsonLine(std::string_view call)
 {
+    text_.reserve(128);
     text_.push_back('{');
     Utf8("call", call);
 }
@@ -44,6 +62,18 @@ void CJsonLine::CodePoint(std::uint32_t c)
     }
 }
 
+void CJsonLine::Escaped(std::string_view text, bool eightBit)
+{
+    while (!text.empty()) {
+        const std::size_t plain = PlainRun(text, eightBit);
+        text_.append(text.substr(0, plain));
+        if (plain == text.size())
+            return;
+        CodePoint(static_cast<unsigned char>(text[plain]));
+        text.remove_prefix(plain + 1);
+    }
+}
+
 CJsonLine& CJsonLine::Number(std::string_view key, std::int64_t value)
 {
     Key(key);
@@ -75,13 +105,7 @@ CJsonLine& CJsonLine::Utf8(std::string_view key, std::string_view text)
 {
     Key(key);
     text_ += '"';
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '"' || byte == '\\' || byte < 0x20)
-            CodePoint(byte);
-        else
-            text_ += c;
-    }
+    Escaped(text, false);
     text_ += '"';
     return *this;
 }
@@ -94,8 +118,7 @@ CJsonLine& CJsonLine::Latin1(std::string_view key, const char* text)
         return *this;
     }
     text_ += '"';
-    for (; *text; ++text)
-        CodePoint(static_cast<unsigned char>(*text));
+    Escaped(text, true);
     text_ += '"';
     return *this;
 }
