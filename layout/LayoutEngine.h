@@ -118,9 +118,11 @@ private:
     bool inheritedReadsKnown = false;
     InputBinSettings inheritedBins;
     PosterSettings inheritedPoster;
-    // The ticket part of the last composed page made from a page without a ticket of its own:
-    // the next such page on the same sheet and bin gets the same ticket, written once.
+    // The ticket part of the last composed page or poster tile made from a page without a ticket
+    // of its own: the next such page of the kind on the same paper and bin gets the same ticket,
+    // written once.
     ComPtr<IPartPrintTicket> sharedComposedTicket;
+    EmittedKind sharedKind = EmittedKind::ComposedPage;
     // The ticket part of the current page's poster tiles, once the first tile has it.
     ComPtr<IPartPrintTicket> tileTicket;
     SheetRecord sharedSheet;

@@ -164,12 +164,17 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
     if (!target || !ticket)
         return E_POINTER;
     const std::int32_t firstPartsBin = kind == EmittedKind::PassedPage || separationCount >= 1 ? firstBin : resolvedBin;
-    // Pages without a ticket of their own have the document's: their composed pages on the same
-    // sheet and bin have one ticket.
-    const bool shareable = kind == EmittedKind::ComposedPage && ticket == currentTicket.Get() && !separateTrayMode &&
-                           !ticketStore.PageTicketFromPart() && inheritedReadsKnown;
-    if (shareable && sharedComposedTicket && sharedBin == firstPartsBin && sharedSheet.media == sheetAfter.media &&
-        sharedSheet.mirror == sheetAfter.mirror)
+    // A tile has the paper of its page, whatever sheet N-up would have chosen for it.
+    const SheetRecord& sheet = kind == EmittedKind::FillBlank    ? sheetBefore
+                               : kind == EmittedKind::PosterTile ? page
+                                                                 : sheetAfter;
+    // Pages without a ticket of their own have the document's: their composed pages, or their
+    // poster tiles, on the same paper and bin have one ticket.
+    const bool shareable = (kind == EmittedKind::ComposedPage || kind == EmittedKind::PosterTile) &&
+                           ticket == currentTicket.Get() && !separateTrayMode && !ticketStore.PageTicketFromPart() &&
+                           inheritedReadsKnown;
+    if (shareable && sharedComposedTicket && sharedKind == kind && sharedBin == firstPartsBin &&
+        sharedSheet.media == sheet.media && sharedSheet.mirror == sheet.mirror)
         return target->SetPrintTicket(sharedComposedTicket.Get());
     // The tiles of one page have the same ticket: written once, with the first tile.
     if (kind == EmittedKind::PosterTile && tileTicket)
@@ -177,10 +182,6 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
     CTicketDocument document("PrintTicket", privateNamespace, ticket);
     HRESULT hr = S_OK;
     if (kind != EmittedKind::PassedPage) {
-        // A tile has the paper of its page, whatever sheet N-up would have chosen for it.
-        const SheetRecord& sheet = kind == EmittedKind::FillBlank    ? sheetBefore
-                                   : kind == EmittedKind::PosterTile ? page
-                                                                     : sheetAfter;
         hr = WritePageMediaSize(document, sheet.media);
         if (SUCCEEDED(hr))
             hr = WriteMirrorSettings(document, sheet.mirror);
@@ -213,7 +214,8 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
         tileTicket = part;
     if (SUCCEEDED(hr) && shareable) {
         sharedComposedTicket = part;
-        sharedSheet = sheetAfter;
+        sharedKind = kind;
+        sharedSheet = sheet;
         sharedBin = firstPartsBin;
     }
     return hr;
