@@ -19,6 +19,6 @@ public:
 
 private:
     static constexpr std::size_t kShortCapacity = 512;
-    std::array<char, kShortCapacity> shortText_{};
+    std::array<char, kShortCapacity> shortText_;  // written up to its terminator, never cleared
     std::vector<char> longText_;
 };

@@ -46,7 +46,7 @@ HRESULT CDeviceWriteStream::WriteBytes(const void* buffer, ULONG size, ULONG* wr
         Fail("device data arrived after the output was closed");
         return E_FAIL;
     }
-    if (!Failure().empty())
+    if (failed_.load(std::memory_order_acquire))
         return E_FAIL;
     const char* bytes = static_cast<const char*>(buffer);
     if (buffer_.size() + size > kBufferSize) {
@@ -73,7 +73,7 @@ void CDeviceWriteStream::Close()
     if (closed_)
         return;
     closed_ = true;
-    if (!buffer_.empty() && Failure().empty())
+    if (!buffer_.empty() && !failed_.load(std::memory_order_acquire))
         WriteThrough(buffer_.data(), buffer_.size());
     buffer_.clear();
     buffer_.shrink_to_fit();
@@ -91,4 +91,5 @@ void CDeviceWriteStream::Fail(std::string reason)
     std::lock_guard guard(lock_);
     if (failure_.empty())
         failure_ = std::move(reason);
+    failed_.store(true, std::memory_order_release);
 }

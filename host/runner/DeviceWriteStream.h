@@ -2,6 +2,7 @@
 // The writer of a chain that ends in device data: the bytes go into the output file through a
 // buffer, since a converter hands its output over a few bytes at a time. A failed write is
 // remembered, because the filter that writes here does not report one.
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -38,6 +39,7 @@ private:
     bool closed_ = false;
     mutable std::mutex lock_;
     std::string failure_;
+    std::atomic<bool> failed_{false};  // failure_ is set: the writer's check takes no lock
     std::uint64_t bytesWritten_ = 0;  // taken, buffered or in the file
     std::string buffer_;
 };
