@@ -90,20 +90,23 @@ protected:
     TestPipeline pipeline;
 };
 
+// Every page of the job, also those whose ticket reads as the page's before.
 TEST_F(FinishFilterTest, TransverseLetterInPortraitIsTurnedOntoTheTurnedPaper)
 {
-    const Job job = MakeJob("", {Letter("Portrait", true)});
+    const Job job = MakeJob("", {Letter("Portrait", true), Letter("Portrait", true), Letter("Portrait", true)});
     ASSERT_EQ(S_OK, RunFilter(job, &pipeline));
-    const std::string& markup = job.pages[0]->Content();
-    EXPECT_NE(std::string::npos,
-              markup.find("Width=\"1056.00\" Height=\"816.00\"><Canvas RenderTransform=\"0,1,-1,0,1056.00,0\">"))
-        << markup;
-    const TicketRead ticket = ReadTicket(job.pages[0]->ticket.Get());
-    EXPECT_EQ(0u, ticket.uri.find("/PT_FI_")) << ticket.uri;
-    EXPECT_EQ(279400, ticket.paper.width);
-    EXPECT_EQ(215900, ticket.paper.height);
-    EXPECT_EQ(1u, ticket.paper.orientation) << "Portrait";
-    EXPECT_EQ(1u, pipeline.consumer->Count(SentKind::Page));
+    for (const auto& page : job.pages) {
+        const std::string& markup = page->Content();
+        EXPECT_NE(std::string::npos,
+                  markup.find("Width=\"1056.00\" Height=\"816.00\"><Canvas RenderTransform=\"0,1,-1,0,1056.00,0\">"))
+            << markup;
+        const TicketRead ticket = ReadTicket(page->ticket.Get());
+        EXPECT_EQ(0u, ticket.uri.find("/PT_FI_")) << ticket.uri;
+        EXPECT_EQ(279400, ticket.paper.width);
+        EXPECT_EQ(215900, ticket.paper.height);
+        EXPECT_EQ(1u, ticket.paper.orientation) << "Portrait";
+    }
+    EXPECT_EQ(3u, pipeline.consumer->Count(SentKind::Page));
 }
 
 TEST_F(FinishFilterTest, TransverseLetterInLandscapeChangesOnlyTheTicket)
@@ -119,11 +122,17 @@ TEST_F(FinishFilterTest, TransverseLetterInLandscapeChangesOnlyTheTicket)
 
 TEST_F(FinishFilterTest, AMirroredPageIsRewrittenAndKeepsItsTicket)
 {
-    const Job job = MakeJob("", {Mirror("MirrorImageWidth", "Off")});
+    // The second page reads as the first; the third asks for no mirror.
+    const Job job = MakeJob("", {Mirror("MirrorImageWidth", "Off"), Mirror("MirrorImageWidth", "Off"),
+                                 Mirror("None", "Off")});
     ASSERT_EQ(S_OK, RunFilter(job, &pipeline));
-    EXPECT_NE(std::string::npos, job.pages[0]->Content().find("<Canvas RenderTransform=\"-1,0,0,1,816.00,0\">"))
-        << job.pages[0]->Content();
-    EXPECT_EQ("/page1_PT.xml", ReadTicket(job.pages[0]->ticket.Get()).uri) << "the ticket did not change";
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(std::string::npos, job.pages[i]->Content().find("<Canvas RenderTransform=\"-1,0,0,1,816.00,0\">"))
+            << job.pages[i]->Content();
+        EXPECT_EQ("/page" + std::to_string(i + 1) + "_PT.xml", ReadTicket(job.pages[i]->ticket.Get()).uri)
+            << "the ticket did not change";
+    }
+    EXPECT_EQ(kPageMarkup, job.pages[2]->Content());
     EXPECT_EQ(0u, pipeline.consumer->Count(SentKind::NewEmptyPart));
 }
 

@@ -210,6 +210,58 @@ TEST_F(PrintTicketStoreTest, ThePageTicketBeforeAnyPageIsMadeFromTheDocument)
     EXPECT_EQ(Options(page)["PageOrientation"], "Landscape");
 }
 
+// A page is given the ticket object of the page before only when making it again would give the
+// same: the same document ticket, the same own ticket, nobody's edit, nobody else's reference.
+TEST_F(PrintTicketStoreTest, APageKeepsThePageTicketBeforeOnlyWhenItWouldBeMadeTheSame)
+{
+    Open(DefaultUserTicket());
+    ASSERT_EQ(store.UpdateJobTicket(MakeTestObject<CTestFixedDocumentSequence>("/seq.fdseq").Get()), S_OK);
+    ASSERT_EQ(store.UpdateDocumentTicket(Document("/doc.fdoc").Get()), S_OK);
+    const auto plainPage = [] { return MakeTestObject<CTestFixedPage>("/p.fpage"); };
+    const auto pageWith = [](const char* orientation) {
+        return MakeTestObject<CTestFixedPage>("/p.fpage", "",
+                                              MakeTicketPart("/p.xml", DeltaTicket({{"PageOrientation", orientation}})).Get());
+    };
+    const auto update = [&](const ComPtr<CTestFixedPage>& page) {
+        EXPECT_EQ(store.UpdatePageTicket(page.Get()), S_OK);
+        return Ticket(TicketScope::Page);
+    };
+
+    CXmlDocument* first = update(plainPage());
+    const std::uint64_t firstId = first->ContentId();
+    EXPECT_EQ(update(plainPage()), first);
+    EXPECT_EQ(first->ContentId(), firstId);
+
+    // An edit of the page's ticket is not handed to the next page.
+    ASSERT_EQ(first->SetAttribute(first->DocumentElement(), "version", "", "2"), S_OK);
+    CXmlDocument* afterEdit = update(plainPage());
+    EXPECT_NE(afterEdit->ContentId(), firstId);
+    EXPECT_EQ(Text(afterEdit), Text(Ticket(TicketScope::Document)));
+
+    // A ticket a filter keeps stays the page's it was.
+    const ComPtr<CXmlDocument> held(afterEdit);
+    const std::string heldText = Text(held.Get());
+    CXmlDocument* afterHold = update(plainPage());
+    EXPECT_NE(afterHold, held.Get());
+    ASSERT_EQ(afterHold->SetAttribute(afterHold->DocumentElement(), "version", "", "3"), S_OK);
+    EXPECT_EQ(Text(held.Get()), heldText);
+
+    // Own tickets: the same text keeps the merged ticket, another text or none makes a new one.
+    CXmlDocument* landscape = update(pageWith("Landscape"));
+    EXPECT_EQ(Options(landscape)["PageOrientation"], "Landscape");
+    const std::uint64_t landscapeId = landscape->ContentId();
+    EXPECT_EQ(update(pageWith("Landscape"))->ContentId(), landscapeId);
+    EXPECT_EQ(Options(update(pageWith("ReverseLandscape")))["PageOrientation"], "ReverseLandscape");
+    EXPECT_EQ(Options(update(plainPage()))["PageOrientation"], "Portrait");
+    EXPECT_TRUE(store.UpdatePageTicket(pageWith("Landscape").Get()) == S_OK && store.PageTicketFromPart());
+    EXPECT_EQ(Options(Ticket(TicketScope::Page))["PageOrientation"], "Landscape");
+
+    // A new document ticket makes the pages' anew.
+    const std::uint64_t before = update(plainPage())->ContentId();
+    ASSERT_EQ(store.UpdateDocumentTicket(Document("/doc2.fdoc").Get()), S_OK);
+    EXPECT_NE(update(plainPage())->ContentId(), before);
+}
+
 TEST_F(PrintTicketStoreTest, ATicketThatDoesNotParseFailsAndTheLevelKeepsItsTicket)
 {
     Open(DefaultUserTicket());

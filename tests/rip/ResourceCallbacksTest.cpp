@@ -412,4 +412,32 @@ TEST_F(ResourceCallbacksTest, ReferenceConverterAsksForEveryNamedResourceOnce)
                         }));
 }
 
+// The reference converter keeps the digests of the page before: a part that serves other bytes
+// under the same name has the digest of what it serves now.
+TEST_F(ResourceCallbacksTest, ReferenceConverterDigestsWhatEachPageIsServed)
+{
+    constexpr char kProfileDigest[] = "1900eab6c028483d7126599ee6f50de0d27907b5c65fa90524580b4b0f9852b0";
+    page->content->bytes = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056">
+  <Path Fill="ContextColor /Resources/p.icc 1,0,0,0"/>
+</FixedPage>)";
+    ConverterHarness harness;
+    std::vector<std::string> digests;
+    for (const char* bytes : {"profile", "profile", "changed", "changed", "profile"}) {
+        AddResource<CTestProfilePart>("/Resources/p.icc", bytes);
+        ComPtr<CMarkupFeeder> feeder;
+        feeder.Attach(new CMarkupFeeder(page.Get(), {210000, 297000, 600, 600, 2, 3, 3, 8}, harness.control,
+                                        harness.feed, true, {}, 0));
+        ASSERT_EQ(feeder->Feed(page.Get(), nullptr), S_OK);
+    }
+    for (const auto& call : harness.Calls())
+        if (call.Call() == "GetXPSICCData")
+            digests.push_back(call.Get("sha256"));
+    ASSERT_EQ(digests.size(), 5u);
+    EXPECT_EQ(digests[0], kProfileDigest);
+    EXPECT_EQ(digests[1], kProfileDigest);
+    EXPECT_NE(digests[2], kProfileDigest);
+    EXPECT_EQ(digests[3], digests[2]);
+    EXPECT_EQ(digests[4], kProfileDigest);
+}
+
 } // namespace
