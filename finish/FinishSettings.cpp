@@ -1,5 +1,6 @@
 #include "finish/FinishSettings.h"
 
+#include <optional>
 #include <utility>
 
 #include "framework/ImageableArea.h"
@@ -71,11 +72,13 @@ HRESULT AnalyzeFinishTicket(FinishSettings* settings, CXmlDocument* ticket, bool
         return E_POINTER;
     *changed = false;
     return GuardResult([&] {
-        CTicketDocument document("PrintTicket", settings->privateNamespace, ticket);
+        // Even opening the ticket for reading costs: a kept reading needs it only to write.
+        std::optional<CTicketDocument> document;
         const FinishTicketReading* kept = memo ? memo->Find(*ticket) : nullptr;
         FinishTicketReading fresh{*settings, {}};
         if (!kept) {
-            const HRESULT hr = ReadFinishTicket(document, ticket, &fresh);
+            document.emplace("PrintTicket", settings->privateNamespace, ticket);
+            const HRESULT hr = ReadFinishTicket(*document, ticket, &fresh);
             if (FAILED(hr))
                 return hr;
             if (memo)
@@ -84,7 +87,9 @@ HRESULT AnalyzeFinishTicket(FinishSettings* settings, CXmlDocument* ticket, bool
         const FinishTicketReading& reading = kept ? *kept : fresh;
         *settings = reading.settings;
         if (settings->transverseTurn != 0) {
-            const HRESULT hr = WritePageMediaSize(document, reading.turnedMedia);
+            if (!document)
+                document.emplace("PrintTicket", settings->privateNamespace, ticket);
+            const HRESULT hr = WritePageMediaSize(*document, reading.turnedMedia);
             if (FAILED(hr))
                 return hr;
             *changed = true;

@@ -132,7 +132,16 @@ HRESULT CTicketDocument::SelectNodes(std::string_view xpath, std::vector<XmlNode
 
 HRESULT CTicketDocument::SelectRoot(XmlNode* root) const
 {
-    return GuardResult([&] { return SelectNode(std::string("//") + kSelectionPrefix + ":" + rootName_, root); });
+    return GuardResult([&] {
+        // The document element comes first in document order: when it is the root asked for, the
+        // search of the whole tree would find it first.
+        const XmlNode element = document_->DocumentElement();
+        if (root && element && element.LocalName() == rootName_ && element.NamespaceUri() == printschema::kFrameworkNs) {
+            *root = element;
+            return S_OK;
+        }
+        return SelectNode(std::string("//") + kSelectionPrefix + ":" + rootName_, root);
+    });
 }
 
 HRESULT CTicketDocument::RemoveNode(XmlNode node)
