@@ -136,7 +136,8 @@ HRESULT CTicketDocument::SelectRoot(XmlNode* root) const
         // The document element comes first in document order: when it is the root asked for, the
         // search of the whole tree would find it first.
         const XmlNode element = document_->DocumentElement();
-        if (root && element && element.LocalName() == rootName_ && element.NamespaceUri() == printschema::kFrameworkNs) {
+        if (root && element && element.LocalName() == rootName_ &&
+            element.NamespaceUri() == printschema::kFrameworkNs) {
             *root = element;
             return S_OK;
         }

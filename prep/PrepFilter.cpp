@@ -13,7 +13,7 @@ void CPrepFilter::PassNeutralTicket(Part* part, TicketScope scope, const char* t
     if (FAILED(ticketStore.GetScopeTicket(scope, &ticket)) ||
         FAILED(CPrintTicketStore::CloneTicket(ticket, copy.Put())))
         return;
-    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache, &overlayMemo);
+    PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache);
     bool changed = false;
     if (FAILED(ReadScalingSettings(&settings, copy.Get(), &changed)) || !settings.AsksForWork() || !changed)
         return;

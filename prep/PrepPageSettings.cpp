@@ -2,7 +2,8 @@
 
 PrepPageSettings::PrepPageSettings(CPrintTicketStore* store, std::string privateNamespaceUri,
                                    IPrintPipelinePropertyBag* bag, CImageableAreaCache* cache, COverlayMemo* memo)
-    : ticketStore(store), areaCache(cache), overlayMemo(memo), privateNamespace(std::move(privateNamespaceUri)), propertyBag(bag)
+    : ticketStore(store), areaCache(cache), overlayMemo(memo), privateNamespace(std::move(privateNamespaceUri)),
+      propertyBag(bag)
 {
 }
 

@@ -68,8 +68,8 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
         ticketGives = ticketDevice.Find(*ticket);
     }
     const std::vector<std::uint8_t>& devMode = ticketGives->devMode;
-    if (!prnCore.DevModeSet(reinterpret_cast<const DEVMODE*>(devMode.data()), static_cast<std::uint32_t>(devMode.size()),
-                            controlHandle)) {
+    const auto devModeSize = static_cast<std::uint32_t>(devMode.size());
+    if (!prnCore.DevModeSet(reinterpret_cast<const DEVMODE*>(devMode.data()), devModeSize, controlHandle)) {
         failureReason = pageName + ": the converter refused the page's device mode (DevModeSet)";
         return E_FAIL;
     }

@@ -127,11 +127,17 @@ std::shared_ptr<const std::string> FindRecentFont(const FontKey& key)
 
 void KeepRecentFont(const FontKey& key, std::shared_ptr<const std::string> bytes)
 {
-    constexpr std::size_t kKept = 6;
+    // A few fonts, but not a few large collections: the oldest go beyond this many bytes.
+    constexpr std::size_t kKeptBytes = 32 << 20;
     std::lock_guard guard(recentLock);
-    if (recentFonts.size() == kKept)
-        recentFonts.pop_front();
     recentFonts.emplace_back(key, std::move(bytes));
+    std::size_t kept = 0;
+    for (const auto& entry : recentFonts)
+        kept += entry.second->size();
+    while (recentFonts.size() > 1 && kept > kKeptBytes) {
+        kept -= recentFonts.front().second->size();
+        recentFonts.pop_front();
+    }
 }
 
 HRESULT ReadFontFile(const std::string& path, std::shared_ptr<const std::string>* file)
