@@ -20,32 +20,14 @@ HRESULT CFinishFilter::TurnTicket(CXmlDocument* ticket, bool* changed)
 
 HRESULT CFinishFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
 {
-    if (!sequence)
-        return E_POINTER;
-    if (!consumer)
-        return ResultNotAvailable;
-    const HRESULT hr = ticketStore.UpdateJobTicket(sequence);
-    if (FAILED(hr))
-        return hr;
-    if (ticketStore.JobTicketFromPart())
-        PassChangedTicketCopy(ticketStore, consumer.Get(), sequence, TicketScope::Job, "FI_JOB",
+    return UpdateAndPassLevel(ticketStore, consumer.Get(), sequence, "FI_JOB",
                               [this](CXmlDocument* copy, bool* changed) { return TurnTicket(copy, changed); });
-    return consumer->SendFixedDocumentSequence(sequence);
 }
 
 HRESULT CFinishFilter::OnFixedDocument(IFixedDocument* document)
 {
-    if (!document)
-        return E_POINTER;
-    if (!consumer)
-        return ResultNotAvailable;
-    const HRESULT hr = ticketStore.UpdateDocumentTicket(document);
-    if (FAILED(hr))
-        return hr;
-    if (ticketStore.DocumentTicketFromPart())
-        PassChangedTicketCopy(ticketStore, consumer.Get(), document, TicketScope::Document, "FI_DOC",
+    return UpdateAndPassLevel(ticketStore, consumer.Get(), document, "FI_DOC",
                               [this](CXmlDocument* copy, bool* changed) { return TurnTicket(copy, changed); });
-    return consumer->SendFixedDocument(document);
 }
 
 HRESULT CFinishFilter::OnFixedPage(IFixedPage* page)
@@ -54,10 +36,8 @@ HRESULT CFinishFilter::OnFixedPage(IFixedPage* page)
         return E_POINTER;
     if (!consumer)
         return ResultNotAvailable;
-    HRESULT hr = ticketStore.UpdatePageTicket(page);
     CXmlDocument* ticket = nullptr;
-    if (SUCCEEDED(hr))
-        hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
+    HRESULT hr = TakePageTicket(ticketStore, page, &ticket);
     if (hr == ResultNotFound)
         return consumer->SendFixedPage(page);
     if (FAILED(hr))
@@ -69,13 +49,7 @@ HRESULT CFinishFilter::OnFixedPage(IFixedPage* page)
     hr = AnalyzeFinishTicket(&settings, ticket, &changed, &pageTicketReading);
     if (SUCCEEDED(hr) && settings.RewritesPage())
         hr = RewritePage(page, settings);
-    if (SUCCEEDED(hr) && ticketStore.PageTicketFromPart() && changed) {
-        ComPtr<IPartPrintTicket> ticketPart;
-        hr = ticketStore.WriteTicketPart(consumer.Get(), ticket, "FI", ticketPart.Put());
-        if (SUCCEEDED(hr))
-            hr = page->SetPrintTicket(ticketPart.Get());
-    }
-    return FAILED(hr) ? hr : consumer->SendFixedPage(page);
+    return FAILED(hr) ? hr : SendPageWithTicket(ticketStore, consumer.Get(), page, ticket, changed, "FI");
 }
 
 HRESULT CFinishFilter::RewritePage(IFixedPage* page, const FinishSettings& settings)

@@ -1,55 +1,32 @@
 #include "prep/PrepFilter.h"
 
-#include "framework/PartMarkup.h"
-#include "platform/messages/FilterMessages.h"
+#include "framework/ChangedTicketCopy.h"
+#include "framework/PageRewrite.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/PrepPageWriter.h"
 
-template <class Part>
-void CPrepFilter::PassNeutralTicket(Part* part, TicketScope scope, const char* tag)
+HRESULT CPrepFilter::NeutraliseTicket(CXmlDocument* copy, bool* changed)
 {
-    CXmlDocument* ticket = nullptr;
-    ComPtr<CXmlDocument> copy;
-    if (FAILED(ticketStore.GetScopeTicket(scope, &ticket)) ||
-        FAILED(CPrintTicketStore::CloneTicket(ticket, copy.Put())))
-        return;
+    // The neutral ticket is passed on only for a level whose scaling does something.
     PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache);
-    bool changed = false;
-    if (FAILED(ReadScalingSettings(&settings, copy.Get(), &changed)) || !settings.AsksForWork() || !changed)
-        return;
-    ComPtr<IPartPrintTicket> ticketPart;
-    if (SUCCEEDED(ticketStore.WriteTicketPart(consumer.Get(), copy.Get(), tag, ticketPart.Put())))
-        part->SetPrintTicket(ticketPart.Get());
+    const HRESULT hr = ReadScalingSettings(&settings, copy, changed);
+    if (SUCCEEDED(hr) && !settings.AsksForWork())
+        *changed = false;
+    return hr;
 }
 
 HRESULT CPrepFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
 {
-    if (!sequence)
-        return E_POINTER;
-    if (!consumer)
-        return ResultNotAvailable;
     inheritedScaling.reset();
-    const HRESULT hr = ticketStore.UpdateJobTicket(sequence);
-    if (FAILED(hr))
-        return hr;
-    if (ticketStore.JobTicketFromPart())
-        PassNeutralTicket(sequence, TicketScope::Job, "SC_JOB");
-    return consumer->SendFixedDocumentSequence(sequence);
+    return UpdateAndPassLevel(ticketStore, consumer.Get(), sequence, "SC_JOB",
+                              [this](CXmlDocument* copy, bool* changed) { return NeutraliseTicket(copy, changed); });
 }
 
 HRESULT CPrepFilter::OnFixedDocument(IFixedDocument* document)
 {
-    if (!document)
-        return E_POINTER;
-    if (!consumer)
-        return ResultNotAvailable;
     inheritedScaling.reset();
-    const HRESULT hr = ticketStore.UpdateDocumentTicket(document);
-    if (FAILED(hr))
-        return hr;
-    if (ticketStore.DocumentTicketFromPart())
-        PassNeutralTicket(document, TicketScope::Document, "SC_DOC");
-    return consumer->SendFixedDocument(document);
+    return UpdateAndPassLevel(ticketStore, consumer.Get(), document, "SC_DOC",
+                              [this](CXmlDocument* copy, bool* changed) { return NeutraliseTicket(copy, changed); });
 }
 
 HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
@@ -58,10 +35,8 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
         return E_POINTER;
     if (!consumer)
         return ResultNotAvailable;
-    HRESULT hr = ticketStore.UpdatePageTicket(page);
     CXmlDocument* ticket = nullptr;
-    if (SUCCEEDED(hr))
-        hr = ticketStore.GetScopeTicket(TicketScope::Page, &ticket);
+    HRESULT hr = TakePageTicket(ticketStore, page, &ticket);
     if (FAILED(hr))
         return hr;
 
@@ -77,13 +52,7 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
     hr = PrepareOverlayResources(&settings, consumer.Get(), page, &resourceCache);
     if (SUCCEEDED(hr))
         hr = RewritePage(page, settings);
-    if (SUCCEEDED(hr) && ticketStore.PageTicketFromPart() && changed) {
-        ComPtr<IPartPrintTicket> ticketPart;
-        hr = ticketStore.WriteTicketPart(consumer.Get(), ticket, "SC", ticketPart.Put());
-        if (SUCCEEDED(hr))
-            hr = page->SetPrintTicket(ticketPart.Get());
-    }
-    return FAILED(hr) ? hr : consumer->SendFixedPage(page);
+    return FAILED(hr) ? hr : SendPageWithTicket(ticketStore, consumer.Get(), page, ticket, changed, "SC");
 }
 
 HRESULT CPrepFilter::ReadPageSettings(PrepPageSettings& settings, CXmlDocument* ticket, bool* changed)
@@ -110,18 +79,10 @@ HRESULT CPrepFilter::ReadPageSettings(PrepPageSettings& settings, CXmlDocument* 
 
 HRESULT CPrepFilter::RewritePage(IFixedPage* page, PrepPageSettings& settings)
 {
-    ComPtr<IPrintWriteStream> stream;
-    HRESULT hr = page->GetWriteStream(stream.Put());
-    if (FAILED(hr))
-        return hr;
-    ComPtr<CPrepPageWriter> writer;
-    writer.Attach(new CPrepPageWriter(stream.Get(), settings.scaler.get(), settings.watermark.get(),
-                                      settings.headerFooter.get(), settings.overlayArea));
-    std::string reason;
-    hr = ParsePartMarkup(page, writer.Get(), &reason);
-    writer.Reset();
-    stream->Close();
-    if (FAILED(hr))
-        ReportFilterFailure(kPrepFilterName, reason.empty() ? "a page could not be rewritten" : reason);
-    return hr;
+    return RewritePageMarkup(page, kPrepFilterName, [&](IPrintWriteStream* stream) {
+        ComPtr<CSaxHandlerBase> writer;
+        writer.Attach(new CPrepPageWriter(stream, settings.scaler.get(), settings.watermark.get(),
+                                          settings.headerFooter.get(), settings.overlayArea));
+        return writer;
+    });
 }

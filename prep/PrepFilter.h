@@ -18,11 +18,10 @@ protected:
     HRESULT OnFixedPage(IFixedPage* page) override;
 
 private:
-    // The level's ticket, when its part carries one of its own, is passed on as a copy with the
-    // neutral PageScaling (and FitToPaper's paper): a new ticket part tagged tag set on part. A
-    // failure leaves the part with its old ticket.
-    template <class Part>
-    void PassNeutralTicket(Part* part, TicketScope scope, const char* tag);
+    // A level's ticket, when its part carries one of its own, is passed on as a copy with the
+    // neutral PageScaling (and FitToPaper's paper): this changes the copy, *changed only when the
+    // level's scaling does something.
+    HRESULT NeutraliseTicket(CXmlDocument* copy, bool* changed);
     // The page's settings; a page without a ticket of its own scales as the page before it did.
     HRESULT ReadPageSettings(PrepPageSettings& settings, CXmlDocument* ticket, bool* changed);
     // Writes the page's new markup through a CPrepPageWriter.

@@ -1,9 +1,9 @@
 #include "prep/PrepPageWriter.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "framework/MarkupNumbers.h"
 #include "framework/MarkupText.h"
 #include "platform/com/XDException.h"
 
@@ -13,40 +13,11 @@ constexpr std::string_view kFixedPage = "FixedPage";
 constexpr std::string_view kPageResources = "FixedPage.Resources";
 constexpr std::string_view kCanvasResources = "Canvas.Resources";
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// A number of the markup; empty when the text is none.
-std::optional<float> ParseNumber(std::string_view text)
-{
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// "x,y,width,height"; a missing or unreadable number counts as 0.
+// The markup's "x,y,width,height" as a fit box.
 FitRect ParseBox(std::string_view text)
 {
-    float values[4] = {};
-    for (float& value : values) {
-        const std::size_t comma = text.find(',');
-        value = ParseNumber(text.substr(0, comma)).value_or(0.0f);
-        if (comma == std::string_view::npos)
-            break;
-        text.remove_prefix(comma + 1);
-    }
-    return {values[0], values[1], values[2], values[3]};
+    const MarkupBox box = ParseMarkupBox(text);
+    return {box.x, box.y, box.width, box.height};
 }
 
 // A box that is absent, all zero, without an area or reaching past what a number holds is the
@@ -106,9 +77,9 @@ HRESULT CPrepPageWriter::StartFixedPage(SaxAttributes attributes)
         std::optional<FitRect> contentBox, bleedBox;
         for (const SaxAttribute& attribute : attributes) {
             if (attribute.qName == "Width")
-                width = ParseNumber(attribute.value);
+                width = ParseMarkupNumber(attribute.value);
             else if (attribute.qName == "Height")
-                height = ParseNumber(attribute.value);
+                height = ParseMarkupNumber(attribute.value);
             else if (attribute.qName == "ContentBox")
                 contentBox = ParseBox(attribute.value);
             else if (attribute.qName == "BleedBox")

@@ -119,19 +119,6 @@ std::array<int, 3> ColourAt(const PnmImage& sheet, const Rect& rect, double u, d
     return {sheet.samples[at], sheet.samples[at + 1], sheet.samples[at + 2]};
 }
 
-bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b)
-{
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > 40)
-            return false;
-    return true;
-}
-
-std::string Text(const std::array<int, 3>& c)
-{
-    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
-
 // The border Path of a composed page: the count of its horizontal and vertical lines.
 std::pair<std::size_t, std::size_t> BorderLines(const std::string& markup)
 {
@@ -209,18 +196,21 @@ protected:
                 const Rect rect = PageRect(sheet, grid, CellOf(index, grid, direction));
                 const std::string where = name + " sheet " + std::to_string(s + 1) + " page " + std::to_string(number);
                 if (number > kFlatPages) {
-                    EXPECT_TRUE(Near(ColourAt(sheet, rect, 0.5, 0.5), {255, 255, 255})) << where << ": empty cell";
+                    EXPECT_TRUE(NearColour(ColourAt(sheet, rect, 0.5, 0.5), {255, 255, 255}))
+                        << where << ": empty cell";
                     continue;
                 }
                 const FlatColour flat = FlatPageColour(number);
                 const std::array<int, 3> colour{flat.red, flat.green, flat.blue};
                 const std::array<int, 3> black{0, 0, 0};
-                EXPECT_TRUE(Near(ColourAt(sheet, rect, 0.7, 0.6), colour))
-                    << where << ": " << Text(ColourAt(sheet, rect, 0.7, 0.6)) << " for " << Text(colour);
+                EXPECT_TRUE(NearColour(ColourAt(sheet, rect, 0.7, 0.6), colour))
+                    << where << ": " << ColourText(ColourAt(sheet, rect, 0.7, 0.6)) << " for " << ColourText(colour);
                 // The mark of a landscape page turned a quarter to the left shows at the bottom left.
                 const bool turned = number % kLandscapeEvery == 0;
-                EXPECT_TRUE(Near(ColourAt(sheet, rect, 0.22, turned ? 0.78 : 0.22), black)) << where << ": mark";
-                EXPECT_TRUE(Near(ColourAt(sheet, rect, 0.22, turned ? 0.22 : 0.78), colour)) << where << ": no mark";
+                EXPECT_TRUE(NearColour(ColourAt(sheet, rect, 0.22, turned ? 0.78 : 0.22), black))
+                    << where << ": mark";
+                EXPECT_TRUE(NearColour(ColourAt(sheet, rect, 0.22, turned ? 0.22 : 0.78), colour))
+                    << where << ": no mark";
             }
         }
     }

@@ -58,19 +58,6 @@ bool ReadPng(const std::string& path, RgbImage* image)
     return png_image_finish_read(&png, nullptr, image->samples.data(), 0, nullptr) != 0;
 }
 
-bool Near(const std::array<int, 3>& a, const std::array<int, 3>& b)
-{
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > 40)
-            return false;
-    return true;
-}
-
-std::string Text(const std::array<int, 3>& c)
-{
-    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
-}
-
 // The job ticket that asks what "number-up=4 sides=two-sided-long-edge" asks.
 constexpr char kFourUpTwoSided[] =
     R"(<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework" )"
@@ -201,8 +188,9 @@ TEST(OptionsChainTest, ThePreviewOfABookletShowsTheSheetsTheFinisherMakes)
                 const std::size_t at = (static_cast<std::size_t>(y) * sides[s].width + x) * sides[s].channels;
                 const std::array<int, 3> expected = {sides[s].samples[at], sides[s].samples[at + 1], sides[s].samples[at + 2]};
                 const std::array<int, 3> shown = image.At(std::min(cell.x + x, image.width - 1), std::min(cell.y + y, image.height - 1));
-                EXPECT_TRUE(Near(shown, expected)) << "side " << s + 1 << " at " << u << "," << v << ": " << Text(shown)
-                                                   << " where mutool shows " << Text(expected);
+                EXPECT_TRUE(NearColour(shown, expected)) << "side " << s + 1 << " at " << u << "," << v << ": "
+                                                         << ColourText(shown) << " where mutool shows "
+                                                         << ColourText(expected);
             }
         }
     }
@@ -211,7 +199,7 @@ TEST(OptionsChainTest, ThePreviewOfABookletShowsTheSheetsTheFinisherMakes)
     bool found = false;
     for (int y = 0; y < image.height && !found; y += 4)
         for (int x = 0; x < image.width && !found; x += 4)
-            found = Near(image.At(x, y), {first.red, first.green, first.blue});
+            found = NearColour(image.At(x, y), {first.red, first.green, first.blue});
     EXPECT_TRUE(found);
 }
 
@@ -256,8 +244,10 @@ TEST(OptionsChainTest, ASheetTheRendererCannotDrawIsALabelledGreyBox)
     ASSERT_TRUE(ReadPng(picture, &image));
     const Cell good = CellOf(0, 2, 306, 396), bad = CellOf(1, 2, 306, 396);
     // The first sheet shows its blue square, the second a grey box.
-    EXPECT_TRUE(Near(image.At(good.x + 150, good.y + 200), {0x30, 0x60, 0xC0})) << Text(image.At(good.x + 150, good.y + 200));
-    EXPECT_TRUE(Near(image.At(bad.x + 150, bad.y + 200), {153, 153, 153})) << Text(image.At(bad.x + 150, bad.y + 200));
+    const PixelColour goodColour = image.At(good.x + 150, good.y + 200);
+    const PixelColour badColour = image.At(bad.x + 150, bad.y + 200);
+    EXPECT_TRUE(NearColour(goodColour, {0x30, 0x60, 0xC0})) << ColourText(goodColour);
+    EXPECT_TRUE(NearColour(badColour, {153, 153, 153})) << ColourText(badColour);
 }
 
 } // namespace

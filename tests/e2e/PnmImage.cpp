@@ -100,3 +100,16 @@ bool ShowsPageImage(const PnmImage& page, const PnmImage& sheet, std::string* wh
     *why = "the sheet shows another image (mean difference " + std::to_string(difference) + ")";
     return false;
 }
+
+bool NearColour(const PixelColour& a, const PixelColour& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > 40)
+            return false;
+    return true;
+}
+
+std::string ColourText(const PixelColour& c)
+{
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}

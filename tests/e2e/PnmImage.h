@@ -1,5 +1,6 @@
 #pragma once
 // The images mutool draws (binary PNM: P5 grey, P6 colour) read back for numeric comparison.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@ struct PnmImage {
     // A white grey image of that size.
     static PnmImage Blank(int width, int height);
 };
+
+// A pixel's red, green and blue, 0 to 255.
+using PixelColour = std::array<int, 3>;
+// Whether two colours agree within the tolerance renders of the same thing keep (resampling, colour
+// conversion): 40 per channel.
+bool NearColour(const PixelColour& a, const PixelColour& b);
+// "r,g,b", for failure messages.
+std::string ColourText(const PixelColour& c);
 
 // False for a file that is not a binary PNM of 8-bit samples.
 bool ReadPnm(const std::string& path, PnmImage* image);

@@ -6,8 +6,7 @@
 #include "framework/PageMediaSizeRecord.h"
 #include "platform/messages/FilterMessages.h"
 #include "tests/finish/FinishTickets.h"
-#include "tests/support/TestPipeline.h"
-#include "tests/ticket/TicketFixtures.h"
+#include "tests/ticket/FilterJobFixtures.h"
 
 namespace {
 
@@ -24,41 +23,16 @@ constexpr char kTileMarkup[] =
     "-800.000,-16.000\" Clip=\"M 408.00,16.00 L 800.01,16.00 L 800.01,528.01 L 408.00,528.01 Z\"><Path Data=\"M 10,10 "
     "L 800,1000\" Stroke=\"#FF000000\"/></Canvas></FixedPage>";
 
-struct Job {
-    ComPtr<CTestFixedDocumentSequence> sequence;
-    ComPtr<CTestFixedDocument> document;
-    std::vector<ComPtr<CTestFixedPage>> pages;
-};
+using Job = FilterTestJob;
 
 // A job of one document; an empty ticket body gives the part no ticket of its own.
 Job MakeJob(const std::string& sequenceTicket, const std::vector<std::string>& pageTickets,
             const std::string& markup = kPageMarkup)
 {
-    const auto ticket = [](const std::string& uri, const std::string& body) {
-        return body.empty() ? nullptr : MakeTicketPart(uri, TicketText(body));
-    };
-    Job job;
-    job.sequence = MakeTestObject<CTestFixedDocumentSequence>("/FixedDocumentSequence.fdseq",
-                                                              ticket("/seq_PT.xml", sequenceTicket).Get());
-    job.document = MakeTestObject<CTestFixedDocument>("/Documents/1/FixedDocument.fdoc");
-    for (std::size_t i = 0; i < pageTickets.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        job.pages.push_back(MakeTestObject<CTestFixedPage>("/Documents/1/Pages/" + n + ".fpage", markup,
-                                                           ticket("/page" + n + "_PT.xml", pageTickets[i]).Get()));
-    }
-    return job;
+    return MakeFilterTestJob(sequenceTicket, "", pageTickets, markup);
 }
 
-HRESULT RunFilter(const Job& job, TestPipeline* pipeline)
-{
-    std::vector<ComPtr<IUnknown>> parts = {AsPart(job.sequence.Get()), AsPart(job.document.Get())};
-    for (const auto& page : job.pages)
-        parts.push_back(AsPart(page.Get()));
-    *pipeline = TestPipeline(parts);
-    auto filter = MakeTestObject<CFinishFilter>();
-    HRESULT hr = pipeline->Initialize(filter.Get());
-    return FAILED(hr) ? hr : filter->StartOperation();
-}
+HRESULT RunFilter(const Job& job, TestPipeline* pipeline) { return RunFilterOnJob<CFinishFilter>(job, pipeline); }
 
 struct TicketRead {
     std::string uri;
@@ -68,18 +42,9 @@ struct TicketRead {
 TicketRead ReadTicket(IPartPrintTicket* ticket)
 {
     TicketRead read;
-    if (!ticket)
+    const ComPtr<CXmlDocument> dom = ReadTicketPartDom(ticket, &read.uri);
+    if (!dom)
         return read;
-    ticket->GetUri(&read.uri);
-    ComPtr<IPrintReadStream> stream;
-    EXPECT_EQ(S_OK, ticket->GetStream(stream.Put()));
-    std::string text;
-    char buffer[4096];
-    ULONG got = 0;
-    BOOL end = 0;
-    while (SUCCEEDED(stream->ReadBytes(buffer, sizeof buffer, &got, &end)) && got > 0)
-        text.append(buffer, got);
-    auto dom = LoadDom(text);
     CTicketDocument document("PrintTicket", kPrivateKeywordNamespace, dom.Get());
     EXPECT_TRUE(SUCCEEDED(ReadPageMediaSize(document, &read.paper)));
     return read;

@@ -4,8 +4,7 @@
 
 #include "prep/PageScalingRecord.h"
 #include "prep/PrepFilter.h"
-#include "tests/support/TestPipeline.h"
-#include "tests/ticket/TicketFixtures.h"
+#include "tests/ticket/FilterJobFixtures.h"
 
 namespace {
 
@@ -31,42 +30,15 @@ const std::string kFitToA5 = Scaling("drv:FitToPaper", "<psf:Feature name=\"drv:
                                                            Integer("FitMediaSizeWidth", 148000) +
                                                            Integer("FitMediaSizeHeight", 210000) + "</psf:Option></psf:Feature>");
 
-struct Job {
-    ComPtr<CTestFixedDocumentSequence> sequence;
-    ComPtr<CTestFixedDocument> document;
-    std::vector<ComPtr<CTestFixedPage>> pages;
-};
+using Job = FilterTestJob;
 
-// A job of one document; a ticket body that is empty gives the part no ticket of its own.
 Job MakeJob(const std::string& sequenceTicket, const std::string& documentTicket,
             const std::vector<std::string>& pageTickets)
 {
-    const auto ticket = [](const std::string& uri, const std::string& body) {
-        return body.empty() ? nullptr : MakeTicketPart(uri, TicketText(body));
-    };
-    Job job;
-    job.sequence = MakeTestObject<CTestFixedDocumentSequence>("/FixedDocumentSequence.fdseq",
-                                                              ticket("/seq_PT.xml", sequenceTicket).Get());
-    job.document = MakeTestObject<CTestFixedDocument>("/Documents/1/FixedDocument.fdoc",
-                                                      ticket("/doc_PT.xml", documentTicket).Get());
-    for (std::size_t i = 0; i < pageTickets.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        job.pages.push_back(MakeTestObject<CTestFixedPage>("/Documents/1/Pages/" + n + ".fpage", kPageMarkup,
-                                                           ticket("/page" + n + "_PT.xml", pageTickets[i]).Get()));
-    }
-    return job;
+    return MakeFilterTestJob(sequenceTicket, documentTicket, pageTickets, kPageMarkup);
 }
 
-HRESULT RunFilter(const Job& job, TestPipeline* pipeline)
-{
-    std::vector<ComPtr<IUnknown>> parts = {AsPart(job.sequence.Get()), AsPart(job.document.Get())};
-    for (const auto& page : job.pages)
-        parts.push_back(AsPart(page.Get()));
-    *pipeline = TestPipeline(parts);
-    auto filter = MakeTestObject<CPrepFilter>();
-    HRESULT hr = pipeline->Initialize(filter.Get());
-    return FAILED(hr) ? hr : filter->StartOperation();
-}
+HRESULT RunFilter(const Job& job, TestPipeline* pipeline) { return RunFilterOnJob<CPrepFilter>(job, pipeline); }
 
 struct TicketRead {
     std::string uri;
@@ -78,18 +50,9 @@ struct TicketRead {
 TicketRead ReadTicket(IPartPrintTicket* ticket)
 {
     TicketRead read;
-    if (!ticket)
+    const ComPtr<CXmlDocument> dom = ReadTicketPartDom(ticket, &read.uri);
+    if (!dom)
         return read;
-    ticket->GetUri(&read.uri);
-    ComPtr<IPrintReadStream> stream;
-    EXPECT_EQ(S_OK, ticket->GetStream(stream.Put()));
-    std::string text;
-    char buffer[4096];
-    ULONG got = 0;
-    BOOL end = 0;
-    while (SUCCEEDED(stream->ReadBytes(buffer, sizeof buffer, &got, &end)) && got > 0)
-        text.append(buffer, got);
-    auto dom = LoadDom(text);
     CTicketDocument document("PrintTicket", kPrivateKeywordNamespace, dom.Get());
     EXPECT_EQ(S_OK, ReadPageScaling(document, &read.scaling));
     EXPECT_TRUE(SUCCEEDED(ReadPageMediaSize(document, &read.paper)));
