@@ -51,8 +51,11 @@ void COutputChannel::DeliverRecords(std::uint8_t type, std::initializer_list<std
 {
     if (!write_)
         return;
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::size_t> headers;
+    // The buffers are the channel's: a page delivers thousands of lines.
+    std::vector<std::uint8_t>& bytes = bytes_;
+    std::vector<std::size_t>& headers = headers_;
+    bytes.clear();
+    headers.clear();
     for (const std::string_view payload : payloads) {
         headers.push_back(bytes.size());
         std::uint8_t header[kConverterRecordHeaderSize];

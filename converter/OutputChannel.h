@@ -35,4 +35,6 @@ private:
     void* context_;
     int divertTo_ = -1;
     std::uint32_t state_ = 0x2545F491u;
+    std::vector<std::uint8_t> bytes_;   // the records of the line being delivered
+    std::vector<std::size_t> headers_;  // where their headers start
 };
