@@ -12,8 +12,8 @@
 #include "framework/TicketMemo.h"
 #include "platform/desktop/AsyncNotify.h"
 #include "rip/ConverterRecordReader.h"
-#include "rip/PageDeviceRecord.h"
 #include "rip/ManualDuplexFileList.h"
+#include "rip/PageDeviceRecord.h"
 #include "rip/PrnCoreLibrary.h"
 
 class CXmlDocument;
