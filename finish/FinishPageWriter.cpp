@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "finish/FinishMarkupText.h"
+#include "framework/MarkupNames.h"
 #include "framework/MarkupNumbers.h"
 #include "framework/MarkupText.h"
 #include "geometry/FinishTurn.h"
 #include "platform/com/XDException.h"
 
 namespace {
-
-constexpr std::string_view kFixedPage = "FixedPage";
-constexpr std::string_view kPageResources = "FixedPage.Resources";
-constexpr std::string_view kCanvasResources = "Canvas.Resources";
 
 std::string BoxText(const FitRect& box)
 {
@@ -38,18 +35,18 @@ CFinishPageWriter::CFinishPageWriter(IPrintWriteStream* sink, const FinishSettin
 HRESULT CFinishPageWriter::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
                                           SaxAttributes attributes)
 {
-    if (qName == kFixedPage)
+    if (qName == kFixedPageElement)
         return StartFixedPage(attributes);
-    if (qName == kPageResources && ContentInCanvas())
+    if (qName == kFixedPageResources && ContentInCanvas())
         return WriteStartTag(kCanvasResources, attributes);
     return CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
 }
 
 HRESULT CFinishPageWriter::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
 {
-    if (qName == kFixedPage)
+    if (qName == kFixedPageElement)
         return EndFixedPage();
-    if (qName == kPageResources && ContentInCanvas())
+    if (qName == kFixedPageResources && ContentInCanvas())
         return WriteEndTag(kCanvasResources);
     return CMarkupCopier::OnEndElement(uri, localName, qName);
 }
@@ -59,36 +56,28 @@ HRESULT CFinishPageWriter::OnCharacters(std::string_view) { return S_OK; }
 HRESULT CFinishPageWriter::StartFixedPage(SaxAttributes attributes)
 {
     return GuardResult([&]() -> HRESULT {
-        std::optional<float> width, height;
-        std::optional<FitRect> bleedBox, contentBox;
+        const FixedPageGeometry page = ReadFixedPageGeometry(attributes);
         std::vector<SaxAttribute> kept;
         kept.reserve(attributes.size());
-        for (const SaxAttribute& attribute : attributes) {
-            if (attribute.qName == "Width") {
-                width = ParseMarkupNumber(attribute.value);
-            } else if (attribute.qName == "Height") {
-                height = ParseMarkupNumber(attribute.value);
-            } else if (attribute.qName == "BleedBox" || attribute.qName == "ContentBox") {
-                const MarkupBox box = ParseMarkupBox(attribute.value);
-                (attribute.qName == "BleedBox" ? bleedBox : contentBox) = FitRect{box.x, box.y, box.width, box.height};
-            } else {
+        for (const SaxAttribute& attribute : attributes)
+            if (!IsFixedPageGeometry(attribute))
                 kept.push_back(attribute);
-            }
-        }
         // Both are required on a FixedPage; a page written with a size of 0 would print nothing.
-        if (!width || !height)
+        if (!page.width || !page.height)
             return Fail(E_INVALIDARG, "the FixedPage has no Width and Height (both are required on a FixedPage)");
-
+        const float width = *page.width, height = *page.height;
         const bool turned = settings_.transverseTurn == 1;
-        if (turned) {
-            if (bleedBox)
-                bleedBox = TurnPageBox(*bleedBox, *width, *height);
-            if (contentBox)
-                contentBox = TurnPageBox(*contentBox, *width, *height);
-        }
+        // The boxes go with the page, turned when it is.
+        const auto pageBox = [&](const std::optional<MarkupBox>& box) -> std::optional<FitRect> {
+            if (!box)
+                return std::nullopt;
+            const FitRect read{box->x, box->y, box->width, box->height};
+            return turned ? TurnPageBox(read, width, height) : read;
+        };
+        const std::optional<FitRect> bleedBox = pageBox(page.bleedBox), contentBox = pageBox(page.contentBox);
         std::string widthText, heightText, bleedText, contentText;
-        AppendFixed2(widthText, turned ? *height : *width);
-        AppendFixed2(heightText, turned ? *width : *height);
+        AppendFixed2(widthText, turned ? height : width);
+        AppendFixed2(heightText, turned ? width : height);
         std::vector<MarkupAttribute> written = {{"Width", widthText}, {"Height", heightText}};
         if (bleedBox && IsFinite(*bleedBox)) {
             bleedText = BoxText(*bleedBox);
@@ -98,10 +87,10 @@ HRESULT CFinishPageWriter::StartFixedPage(SaxAttributes attributes)
             contentText = BoxText(*contentBox);
             written.push_back({"ContentBox", contentText});
         }
-        HRESULT hr = WriteStartTag(kFixedPage, kept, written);
+        HRESULT hr = WriteStartTag(kFixedPageElement, kept, written);
         if (SUCCEEDED(hr))
             hr = Writer().CloseStartTag();
-        const std::string transform = FinishTransformText(settings_, *width, *height);
+        const std::string transform = FinishTransformText(settings_, width, height);
         if (SUCCEEDED(hr) && !transform.empty()) {
             hr = WriteElementMarkup("<Canvas RenderTransform=" + transform + ">");
             transformCanvasOpen_ = SUCCEEDED(hr);

@@ -5,6 +5,12 @@
 
 #include "platform/xml/Sax.h"
 
+// The page elements the filters that rewrite a page take apart; a page's resources become a
+// Canvas's when its content moves into a Canvas.
+inline constexpr std::string_view kFixedPageElement = "FixedPage";
+inline constexpr std::string_view kFixedPageResources = "FixedPage.Resources";
+inline constexpr std::string_view kCanvasResources = "Canvas.Resources";
+
 // True for the XPS 1.0 and the OpenXPS page markup namespaces.
 bool IsXpsNamespace(std::string_view uri);
 

@@ -36,3 +36,25 @@ MarkupBox ParseMarkupBox(std::string_view text)
     }
     return {values[0], values[1], values[2], values[3]};
 }
+
+bool IsFixedPageGeometry(const SaxAttribute& attribute)
+{
+    return attribute.qName == "Width" || attribute.qName == "Height" || attribute.qName == "BleedBox" ||
+           attribute.qName == "ContentBox";
+}
+
+FixedPageGeometry ReadFixedPageGeometry(SaxAttributes attributes)
+{
+    FixedPageGeometry page;
+    for (const SaxAttribute& attribute : attributes) {
+        if (attribute.qName == "Width")
+            page.width = ParseMarkupNumber(attribute.value);
+        else if (attribute.qName == "Height")
+            page.height = ParseMarkupNumber(attribute.value);
+        else if (attribute.qName == "BleedBox")
+            page.bleedBox = ParseMarkupBox(attribute.value);
+        else if (attribute.qName == "ContentBox")
+            page.contentBox = ParseMarkupBox(attribute.value);
+    }
+    return page;
+}

@@ -15,10 +15,10 @@ PageWrapper::PageWrapper(CMarkupWriter& writer, std::string transform)
 HRESULT PageWrapper::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
                                     SaxAttributes attributes)
 {
-    if (IsXpsElement(uri, localName, "FixedPage.Resources"))
-        return WriteStartTag("Canvas.Resources", attributes);
+    if (IsXpsElement(uri, localName, kFixedPageResources))
+        return WriteStartTag(kCanvasResources, attributes);
     HRESULT hr = CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
-    if (SUCCEEDED(hr) && IsXpsElement(uri, localName, "FixedPage") && !transform_.empty()) {
+    if (SUCCEEDED(hr) && IsXpsElement(uri, localName, kFixedPageElement) && !transform_.empty()) {
         const float width = MarkupNumber(FindAttribute(attributes, "Width"));
         const float height = MarkupNumber(FindAttribute(attributes, "Height"));
         hr = WriteElementMarkup("<Canvas RenderTransform=\"" + transform_ + "\" Clip=\"" + PageClipText(width, height) + "\">");
@@ -29,9 +29,9 @@ HRESULT PageWrapper::OnStartElement(std::string_view uri, std::string_view local
 
 HRESULT PageWrapper::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
 {
-    if (IsXpsElement(uri, localName, "FixedPage.Resources"))
-        return WriteEndTag("Canvas.Resources");
-    if (IsXpsElement(uri, localName, "FixedPage") && canvasOpen_) {
+    if (IsXpsElement(uri, localName, kFixedPageResources))
+        return WriteEndTag(kCanvasResources);
+    if (IsXpsElement(uri, localName, kFixedPageElement) && canvasOpen_) {
         canvasOpen_ = false;
         const HRESULT hr = WriteElementMarkup("</Canvas>");
         if (FAILED(hr))

@@ -3,31 +3,21 @@
 #include <cmath>
 #include <optional>
 
+#include "framework/MarkupNames.h"
 #include "framework/MarkupNumbers.h"
 #include "framework/MarkupText.h"
 #include "platform/com/XDException.h"
 
 namespace {
 
-constexpr std::string_view kFixedPage = "FixedPage";
-constexpr std::string_view kPageResources = "FixedPage.Resources";
-constexpr std::string_view kCanvasResources = "Canvas.Resources";
-
-// The markup's "x,y,width,height" as a fit box.
-FitRect ParseBox(std::string_view text)
-{
-    const MarkupBox box = ParseMarkupBox(text);
-    return {box.x, box.y, box.width, box.height};
-}
-
 // A box that is absent, all zero, without an area or reaching past what a number holds is the
 // page itself.
-FitRect UsableBox(const std::optional<FitRect>& box, float width, float height)
+FitRect UsableBox(const std::optional<MarkupBox>& box, float width, float height)
 {
     if (!box || !(box->width > 0) || !(box->height > 0) || !std::isfinite(box->x + box->width) ||
         !std::isfinite(box->y + box->height))
         return {0, 0, width, height};
-    return *box;
+    return {box->x, box->y, box->width, box->height};
 }
 
 } // namespace
@@ -45,9 +35,9 @@ CPrepPageWriter::CPrepPageWriter(IPrintWriteStream* sink, CPageScaler* scaler, C
 HRESULT CPrepPageWriter::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
                                         SaxAttributes attributes)
 {
-    if (qName == kFixedPage)
+    if (qName == kFixedPageElement)
         return StartFixedPage(attributes);
-    if (qName == kPageResources) {
+    if (qName == kFixedPageResources) {
         // The resources stay first in a Canvas that holds everything after them, so that what they
         // define keeps its scope inside the scaling Canvas.
         HRESULT hr = WriteStartTag("Canvas");
@@ -61,9 +51,9 @@ HRESULT CPrepPageWriter::OnStartElement(std::string_view uri, std::string_view l
 
 HRESULT CPrepPageWriter::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
 {
-    if (qName == kFixedPage)
+    if (qName == kFixedPageElement)
         return EndFixedPage();
-    if (qName == kPageResources)
+    if (qName == kFixedPageResources)
         return WriteEndTag(kCanvasResources);
     return CMarkupCopier::OnEndElement(uri, localName, qName);
 }
@@ -73,34 +63,23 @@ HRESULT CPrepPageWriter::OnCharacters(std::string_view) { return S_OK; }
 HRESULT CPrepPageWriter::StartFixedPage(SaxAttributes attributes)
 {
     return GuardResult([&]() -> HRESULT {
-        std::optional<float> width, height;
-        std::optional<FitRect> contentBox, bleedBox;
-        for (const SaxAttribute& attribute : attributes) {
-            if (attribute.qName == "Width")
-                width = ParseMarkupNumber(attribute.value);
-            else if (attribute.qName == "Height")
-                height = ParseMarkupNumber(attribute.value);
-            else if (attribute.qName == "ContentBox")
-                contentBox = ParseBox(attribute.value);
-            else if (attribute.qName == "BleedBox")
-                bleedBox = ParseBox(attribute.value);
-        }
+        const FixedPageGeometry page = ReadFixedPageGeometry(attributes);
         // Every fit and the content-box Clip measure the page: without a size there is nothing to place.
-        if (!width || !height || !(*width > 0) || !(*height > 0))
+        if (!page.width || !page.height || !(*page.width > 0) || !(*page.height > 0))
             return Fail(E_INVALIDARG, "the FixedPage has no usable Width and Height to scale");
-        const float w = *width, h = *height;
+        const float w = *page.width, h = *page.height;
 
         std::string outputWidth, outputHeight;
         std::vector<MarkupAttribute> changes = {{"ContentBox", std::nullopt}, {"BleedBox", std::nullopt}};
         if (scaler_) {
-            scaler_->SetPage(w, h, UsableBox(bleedBox, w, h), UsableBox(contentBox, w, h));
+            scaler_->SetPage(w, h, UsableBox(page.bleedBox, w, h), UsableBox(page.contentBox, w, h));
             const OutputPageSize size = scaler_->GetOutputPageSize();
             AppendFixed2(outputWidth, size.width);
             AppendFixed2(outputHeight, size.height);
             changes.push_back({"Width", outputWidth});
             changes.push_back({"Height", outputHeight});
         }
-        HRESULT hr = WriteStartTag(kFixedPage, attributes, changes);
+        HRESULT hr = WriteStartTag(kFixedPageElement, attributes, changes);
         if (SUCCEEDED(hr))
             hr = Writer().CloseStartTag();
         if (FAILED(hr) || !scaler_)
