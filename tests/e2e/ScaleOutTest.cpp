@@ -152,6 +152,8 @@ protected:
         std::filesystem::permissions(scratch_.Path(), std::filesystem::perms::others_exec | std::filesystem::perms::others_read,
                                      std::filesystem::perm_options::add);
         job_ = CorpusDir() + "/xps/" + kJob;
+        if (!std::filesystem::exists(job_))
+            GTEST_SKIP() << "no corpus at " << CorpusDir();
     }
 
     // Sends kJobs copies of the job to the front's class and waits until all have ended; the
@@ -326,6 +328,8 @@ TEST(ScaleOutTyping, EveryCorpusPackageIsTypedByContentAndNoOfficeFile)
 {
     if (const std::string why = CPrivateCupsd::Unavailable(); !why.empty())
         GTEST_SKIP() << why;
+    if (!std::filesystem::exists(CorpusDir() + "/xps"))
+        GTEST_SKIP() << "no corpus at " << CorpusDir();
     CScratchDirectory scratch;
     std::filesystem::permissions(scratch.Path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
     CPrivateCupsd cupsd(scratch.File("cups"), "xpschain", XPSCHAIN_CUPS_FILTER,
