@@ -273,15 +273,23 @@ TEST_P(ScaleOutTest, JobsSpreadOverTheWorkersAndNoneIsLostWhenAWorkerStops)
         EXPECT_EQ(frontPages[title], lines.back().second.pages) << title << ": the worker's count reaches the front";
     }
 
-    // A job no worker can take (an office file) is cancelled on the front with the reason,
-    // never counted as printed.
+    // A job no worker can take (an office file) is cancelled on the front with the reason.
     const std::string office = scratch_.File("letter");
     ASSERT_TRUE(WriteZip(office, {{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", "<Relationships/>"},
                                   {"word/document.xml", "<w:document/>"}}));
     const int refused = Submit(front, "farm", "office", office);
+    // A damaged package: the worker's filter fails on it, and CUPS keeps such a job stopped there
+    // until someone cancels it. Neither job counts as printed on the front.
+    const std::vector<std::filesystem::path> broken = CorpusFiles("broken");
+    ASSERT_FALSE(broken.empty());
+    const int damaged = Submit(front, "farm", "damaged", broken.front().string());
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    for (int w = 1; w <= 2; ++w)
+        AtServer(farm.Server("worker" + std::to_string(w)), {"/usr/bin/cancel", "-a"});
     ASSERT_TRUE(farm.WaitIdle("front"));
     const std::string log = farm.Log("front", "error_log");
     EXPECT_FALSE(CompletedJobs(log).contains(refused));
+    EXPECT_FALSE(CompletedJobs(log).contains(damaged));
     EXPECT_NE(log.find("[Job " + std::to_string(refused) + "] Printer cannot print supplied content."), std::string::npos)
         << log;
 }
