@@ -20,6 +20,9 @@
 #include "platform/pipeline/XpsDocumentFlow.h"
 #include "platform/xml/XmlDocument.h"
 
+// The name the layout filter's messages carry.
+inline constexpr char kLayoutFilterName[] = "layoutfilter";
+
 class CTicketDocument;
 class SettingsVisitor;
 

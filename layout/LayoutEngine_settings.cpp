@@ -216,7 +216,7 @@ HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visito
     const std::int32_t sheets = visitor.poster.sheetsPerPage;
     const PosterGrid grid = ChoosePosterGrid(sheets);
     if (sheets >= 1 && grid.Tiles() != sheets && !posterGridWarned) {
-        ReportFilterWarning("layoutfilter", "a poster of " + std::to_string(sheets) + " sheets is printed as " +
+        ReportFilterWarning(kLayoutFilterName, "a poster of " + std::to_string(sheets) + " sheets is printed as " +
                                                 std::to_string(grid.side) + " x " + std::to_string(grid.side) +
                                                 " tiles");
         posterGridWarned = true;

@@ -41,6 +41,7 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
         return hr;
 
     PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache, &overlayMemo);
+    settings.stopped = &finished;
     bool changed = false;
     hr = ReadPageSettings(settings, ticket, &changed);
     // A printer without an imageable area, or a ticket without what scaling needs: the page as it is.
