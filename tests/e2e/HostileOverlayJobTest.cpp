@@ -129,10 +129,11 @@ TEST_P(HostileOverlayJobTest, PrintsSoundPagesOrNamesThePageAndTheReason)
         const ProcessResult lint = RunProcess({"/usr/bin/xmllint", "--noout", scratch.File("page.xml")});
         EXPECT_EQ(0, lint.exitCode) << "well-formed: " << lint.err;
     }
-    if (!GetParam().present.empty())
+    if (!GetParam().present.empty()) {
         EXPECT_TRUE(std::any_of(pages.begin(), pages.end(),
                                 [&](const std::string& page) { return page.find(GetParam().present) != std::string::npos; }))
             << pages.front().substr(0, 3000);
+    }
     // xpschain reads what it wrote, to the end of the chain.
     const ProcessResult again = RunPrint(scratch.File("out.xps"), scratch.File("again.prn"));
     EXPECT_EQ(0, again.exitCode) << again.err;
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostileOverlayJobTest, testing::ValuesIn(kHostil
 // before the job.
 TEST(HostileTextJobTest, AUserNameOfControlBytesAndInvalidUtf8GivesAWellFormedFooter)
 {
-    for (const std::string user : {std::string("ab\x01" "cd"), std::string("ab\xFF" "cd")}) {
+    for (const std::string& user : {std::string("ab\x01" "cd"), std::string("ab\xFF" "cd")}) {
         CScratchDirectory scratch;
         ASSERT_TRUE(WriteZip(scratch.File("job.xps"), MinimalXpsPackage()));
         const ProcessResult run = RunPrint(scratch.File("job.xps"), scratch.File("out.xps"),
@@ -165,7 +166,7 @@ TEST(HostileTextJobTest, AUserNameOfControlBytesAndInvalidUtf8GivesAWellFormedFo
 
 TEST(HostileTextJobTest, AnOptionTextOfControlBytesIsRefusedBeforeTheJobNamingTheOption)
 {
-    for (const std::string option : {std::string("watermark=ab\x01" "cd"), std::string("header=ab\xFF" "cd")}) {
+    for (const std::string& option : {std::string("watermark=ab\x01" "cd"), std::string("header=ab\xFF" "cd")}) {
         CScratchDirectory scratch;
         ASSERT_TRUE(WriteZip(scratch.File("job.xps"), MinimalXpsPackage()));
         const ProcessResult run = RunPrint(scratch.File("job.xps"), scratch.File("out.prn"), {"-O", option});

@@ -125,7 +125,7 @@ TEST_F(OutputMarkupTest, APageWithoutAKnownClipIsClippedToItsOwnSize)
 
 TEST_F(OutputMarkupTest, APageThatCannotBeReadEndsTheEmbeddingWithItsName)
 {
-    auto broken = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/9.fpage", R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06"><Path></FixedPage>)");
+    auto broken = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/9.fpage", R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><Path></FixedPage>)");
     ComposedPage composed;
     ASSERT_EQ(OpenComposedPage(consumer.Get(), "/LO_NUpPage_0.xml", 26458, 26458, Gdiplus::Matrix(), kXps, &composed), S_OK);
     std::string error;
@@ -149,7 +149,7 @@ TEST_F(OutputMarkupTest, APageIsShiftedInPlaceAndKeepsItsMarkupWhenItCannotBeRea
                   R"(<Canvas RenderTransform="1.000000,0.000000,0.000000,1.000000,18.900,0.000" Clip="M 0,0 L 816.00,0 L 816.00,1056.00 L 0, 1056.00 Z">)"
                   R"(<Canvas.Resources><ResourceDictionary/></Canvas.Resources><Path Data="M 0,0" Fill="#FF000000"/></Canvas></FixedPage>)");
 
-    const std::string broken = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06"><Path></FixedPage>)";
+    const std::string broken = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><Path></FixedPage>)";
     auto bad = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/2.fpage", broken);
     EXPECT_EQ(WrapPageInPlace(bad.Get(), shift, &error), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
     EXPECT_EQ(bad->Content(), broken);
