@@ -41,6 +41,8 @@ HRESULT Rewrite(std::string_view markup, std::string* output, std::string* error
         ComPtr<CMarkupCopier> handler;
         handler.Attach(make(writer));
         hr = ParseSax(input.Get(), handler.Get(), error);
+        if (FAILED(hr) && error && error->empty())
+            *error = handler->FailureReason();
     }
     if (SUCCEEDED(hr))
         hr = writer.Write(suffix);

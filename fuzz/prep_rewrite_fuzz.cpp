@@ -83,6 +83,8 @@ HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, CPageOverlay* over
         ComPtr<CPrepPageWriter> writer;
         writer.Attach(new CPrepPageWriter(sink.Get(), scaler, overlay, nullptr, FitRect{16, 16, 784, 1024}));
         hr = ParseSax(input.Get(), writer.Get(), error);
+        if (FAILED(hr) && error && error->empty())
+            *error = writer->FailureReason();
     }
     *output = sink->text;
     return hr;
@@ -94,8 +96,9 @@ HRESULT CheckWellFormed(const std::string& markup, std::string* error)
     HRESULT hr = CreateStreamOnText(markup, input.Put());
     if (FAILED(hr))
         return hr;
-    ComPtr<CMarkupCopier> reader;
-    reader.Attach(new CMarkupCopier());
+    // A reader that only reads: the nesting a filter may rewrite is no measure of well-formedness.
+    ComPtr<CSaxHandlerBase> reader;
+    reader.Attach(new CSaxHandlerBase());
     return ParseSax(input.Get(), reader.Get(), error);
 }
 

@@ -51,15 +51,21 @@ HRESULT ReadWholeFile(const std::filesystem::path& path, std::string* bytes)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return kFileNotFound;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return kFileNotFound;
+    if (size > kMaxWatermarkFileBytes)
+        return kFileTooLarge;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return kFileNotFound;
-    bytes->resize(kMaxWatermarkFileBytes + 1);
+    // No more than the size it had: a file that grows meanwhile is read as it was.
+    bytes->resize(static_cast<std::size_t>(size));
     in.read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     if (in.bad())
         return E_FAIL;
     bytes->resize(static_cast<std::size_t>(in.gcount()));
-    return bytes->size() > kMaxWatermarkFileBytes ? kFileTooLarge : S_OK;
+    return S_OK;
 }
 
 bool WithinBounds(const ImageFrameInfo& info)

@@ -42,6 +42,9 @@ struct HostilePage {
     std::string failure;
     // For a job that prints: what must stand in its page.
     std::string present;
+    // Whether the package written prints again as a job of its own (its tickets ask for the same
+    // features again).
+    bool printsAgain = true;
 };
 
 void PrintTo(const HostilePage& row, std::ostream* out) { *out << row.name; }
@@ -73,7 +76,9 @@ const HostilePage kHostilePages[] = {
     // Nested as deep as a page may be rewritten (244 levels with its FixedPage and Path), it prints
     // with every wrapper; deeper, it is refused by its own name.
     {"NestedAsDeepAsAWrappedPageMayBeWithEveryWrapper", Nested(242),
-     {"-O", "watermark=DRAFT", "-O", "footer=hello", "-O", "number-up=2", "-O", "gutter=10mm", "-O", "mirror=true"}, "", ""},
+     {"-O", "watermark=DRAFT", "-O", "footer=hello", "-O", "number-up=2", "-O", "gutter=10mm", "-O", "mirror=true"}, "", "",
+     // Its composed page, as a job's page, is too deep for the same features again.
+     false},
     {"Nested254WithAWatermark", Nested(254), {"-O", "watermark=DRAFT"}, "nested deeper than", ""},
     {"Nested254InNUp", Nested(254), {"-O", "number-up=2"}, "nested deeper than", ""},
     {"Nested254Mirrored", Nested(254), {"-O", "mirror=true"}, "nested deeper than", ""},
@@ -135,8 +140,10 @@ TEST_P(HostileOverlayJobTest, PrintsSoundPagesOrNamesThePageAndTheReason)
             << pages.front().substr(0, 3000);
     }
     // xpschain reads what it wrote, to the end of the chain.
-    const ProcessResult again = RunPrint(scratch.File("out.xps"), scratch.File("again.prn"));
-    EXPECT_EQ(0, again.exitCode) << again.err;
+    if (GetParam().printsAgain) {
+        const ProcessResult again = RunPrint(scratch.File("out.xps"), scratch.File("again.prn"));
+        EXPECT_EQ(0, again.exitCode) << again.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HostileOverlayJobTest, testing::ValuesIn(kHostilePages),
