@@ -28,7 +28,8 @@ bool IsFinite(const FitRect& box)
 } // namespace
 
 CFinishPageWriter::CFinishPageWriter(IPrintWriteStream* sink, const FinishSettings& settings)
-    : CMarkupCopier(sink, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kFinishing}), settings_(settings)
+    : CMarkupCopier(sink, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kFinishing}),
+      settings_(settings)
 {
 }
 

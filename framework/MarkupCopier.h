@@ -52,7 +52,6 @@ struct MarkupCopyOptions {
 
 class CMarkupCopier : public CSaxHandlerBase {
 public:
-
     using CSaxHandlerBase::CSaxHandlerBase;
     CMarkupCopier(IPrintWriteStream* sink, MarkupCopyOptions options);
     CMarkupCopier(CMarkupWriter& writer, MarkupCopyOptions options);

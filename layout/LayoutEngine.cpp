@@ -94,7 +94,6 @@ HRESULT LayoutEngine::OnFixedDocument(IFixedDocument* document)
     return GuardResult([&] {
         inheritedReadsKnown = false;
         ownReadsKnown = false;
-    ownReadsKnown = false;
         sharedComposedTicket = nullptr;
         HRESULT hr = ticketStore.UpdateDocumentTicket(document);
         // Job-level N-up with binding keeps the job's settings for every document.

@@ -70,7 +70,8 @@ HRESULT LayoutEngine::PageNamespace(std::string* uri)
         std::string reason;
         const HRESULT hr = ReadPageNamespace(currentPage.Get(), &markupNamespace, &reason);
         if (FAILED(hr)) {
-            ReportFilterFailure(kLayoutFilterName, reason);
+            if (!reason.empty())
+                ReportFilterFailure(kLayoutFilterName, reason);
             return hr;
         }
     }

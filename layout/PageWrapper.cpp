@@ -8,7 +8,8 @@
 #include "platform/com/XDException.h"
 
 PageWrapper::PageWrapper(CMarkupWriter& writer, std::string transform)
-    : CMarkupCopier(writer, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kLayout}), transform_(std::move(transform))
+    : CMarkupCopier(writer, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kLayout}),
+      transform_(std::move(transform))
 {
 }
 

@@ -112,8 +112,9 @@ HRESULT CImageResource::ConvertImageToPng()
                 failureReason_ = image + " cannot be decoded (" + FormatHresult(hr) + ")";
         }
         if (SUCCEEDED(hr) && !WithinBounds(frame->Info())) {
-            failureReason_ = image + FormatMarkup(" claims %u x %u pixels, more than %u a side or %llu MiB", frame->Info().width,
-                                                  frame->Info().height, kMaxImageSide,
+            const ImageFrameInfo& info = frame->Info();
+            failureReason_ = image + FormatMarkup(" claims %u x %u pixels, more than %u a side or %llu MiB", info.width,
+                                                  info.height, kMaxImageSide,
                                                   static_cast<unsigned long long>(kMaxImageBytes >> 20));
             hr = WINCODEC_ERR_IMAGESIZEOUTOFRANGE;
         }

@@ -26,8 +26,9 @@ std::unique_ptr<CPageOverlay> MakeWatermark(const OverlayContext& context)
         try {
             return std::make_unique<CTextWatermark>(context);
         } catch (const CXDException& failure) {
-            TellOverlayWarningOnce("no watermark: its text cannot be set in the font '" + context.chosenSettings.fontName +
-                                   "' (" + FormatHresult(failure.Result()) + ")");
+            const std::string& font = context.chosenSettings.fontName;
+            TellOverlayWarningOnce("no watermark: its text cannot be set in the font '" + font + "' (" +
+                                   FormatHresult(failure.Result()) + ")");
             return nullptr;
         }
     case kOverlayBitmap: return std::make_unique<CBitmapWatermark>(context);
