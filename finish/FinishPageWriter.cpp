@@ -28,32 +28,33 @@ bool IsFinite(const FitRect& box)
 } // namespace
 
 CFinishPageWriter::CFinishPageWriter(IPrintWriteStream* sink, const FinishSettings& settings)
-    : CMarkupCopier(sink, MarkupCopyOptions{}), settings_(settings)
+    : CMarkupCopier(sink, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kFinishing}),
+      settings_(settings)
 {
 }
 
 HRESULT CFinishPageWriter::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
                                           SaxAttributes attributes)
 {
-    if (qName == kFixedPageElement)
-        return StartFixedPage(attributes);
-    if (qName == kFixedPageResources && ContentInCanvas())
+    if (IsXpsElement(uri, localName, kFixedPageElement))
+        return StartFixedPage(uri, qName, attributes);
+    if (IsXpsElement(uri, localName, kFixedPageResources) && ContentInCanvas())
         return WriteStartTag(kCanvasResources, attributes);
     return CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
 }
 
 HRESULT CFinishPageWriter::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
 {
-    if (qName == kFixedPageElement)
+    if (IsXpsElement(uri, localName, kFixedPageElement))
         return EndFixedPage();
-    if (qName == kFixedPageResources && ContentInCanvas())
+    if (IsXpsElement(uri, localName, kFixedPageResources) && ContentInCanvas())
         return WriteEndTag(kCanvasResources);
     return CMarkupCopier::OnEndElement(uri, localName, qName);
 }
 
 HRESULT CFinishPageWriter::OnCharacters(std::string_view) { return S_OK; }
 
-HRESULT CFinishPageWriter::StartFixedPage(SaxAttributes attributes)
+HRESULT CFinishPageWriter::StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes)
 {
     return GuardResult([&]() -> HRESULT {
         const FixedPageGeometry page = ReadFixedPageGeometry(attributes);
@@ -62,9 +63,11 @@ HRESULT CFinishPageWriter::StartFixedPage(SaxAttributes attributes)
         for (const SaxAttribute& attribute : attributes)
             if (!IsFixedPageGeometry(attribute))
                 kept.push_back(attribute);
-        // Both are required on a FixedPage; a page written with a size of 0 would print nothing.
-        if (!page.width || !page.height)
-            return Fail(E_INVALIDARG, "the FixedPage has no Width and Height (both are required on a FixedPage)");
+        // Both are required on a FixedPage; a page written with a size of 0 (or less) would print
+        // nothing, and its turn or mirror has no axis.
+        if (!page.width || !page.height || !(*page.width > 0) || !(*page.height > 0))
+            return Fail(E_INVALIDARG, "the FixedPage has no usable Width and Height (both are required on a FixedPage, "
+                                      "above 0)");
         const float width = *page.width, height = *page.height;
         const bool turned = settings_.transverseTurn == 1;
         // The boxes go with the page, turned when it is.
@@ -87,7 +90,7 @@ HRESULT CFinishPageWriter::StartFixedPage(SaxAttributes attributes)
             contentText = BoxText(*contentBox);
             written.push_back({"ContentBox", contentText});
         }
-        HRESULT hr = WriteStartTag(kFixedPageElement, kept, written);
+        HRESULT hr = WriteFixedPageStartTag(uri, qName, kept, written);
         if (SUCCEEDED(hr))
             hr = Writer().CloseStartTag();
         const std::string transform = FinishTransformText(settings_, width, height);

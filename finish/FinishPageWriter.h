@@ -24,7 +24,8 @@ protected:
     HRESULT OnCharacters(std::string_view text) override;
 
 private:
-    HRESULT StartFixedPage(SaxAttributes attributes);
+    // The FixedPage in the markup namespace uri, written as qName ("FixedPage", "x:FixedPage").
+    HRESULT StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes);
     HRESULT EndFixedPage();
     // The page's resources keep their scope only as the first child of a Canvas.
     bool ContentInCanvas() const { return transformCanvasOpen_ || clipCanvasOpen_; }

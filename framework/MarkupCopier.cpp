@@ -1,8 +1,10 @@
 #include "framework/MarkupCopier.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/AttributeReferences.h"
+#include "framework/MarkupNames.h"
 #include "framework/PartReference.h"
 #include "platform/com/XDException.h"
 
@@ -27,6 +29,10 @@ HRESULT CMarkupCopier::endDocument()
 HRESULT CMarkupCopier::startElement(std::string_view uri, std::string_view localName, std::string_view qName,
                                     SaxAttributes attributes)
 {
+    if (const int deepest = MaxRewrittenDepth(options_.stage); ++depth_ > deepest)
+        return Fail(HRESULT_FROM_WIN32(ERROR_INVALID_DATA),
+                    "elements nested deeper than " + std::to_string(deepest) + " levels, too deep for the Canvases " +
+                        "the chain puts around a page it rewrites (" + std::to_string(kMaxPageDepth) + " in all)");
     if (skipDepth_ > 0) {
         ++skipDepth_;
         return S_OK;
@@ -36,6 +42,7 @@ HRESULT CMarkupCopier::startElement(std::string_view uri, std::string_view local
 
 HRESULT CMarkupCopier::endElement(std::string_view uri, std::string_view localName, std::string_view qName)
 {
+    --depth_;
     if (skipDepth_ > 0) {
         --skipDepth_;
         return S_OK;
@@ -108,6 +115,23 @@ HRESULT CMarkupCopier::WriteStartTag(std::string_view qName, SaxAttributes attri
 HRESULT CMarkupCopier::WriteStartTag(std::string_view qName, std::initializer_list<MarkupAttribute> changes)
 {
     return WriteStartTag(qName, SaxAttributes{}, std::span<const MarkupAttribute>(changes.begin(), changes.size()));
+}
+
+HRESULT CMarkupCopier::WriteFixedPageStartTag(std::string_view uri, std::string_view qName, SaxAttributes attributes,
+                                              std::span<const MarkupAttribute> changes)
+{
+    if (qName.find(':') == std::string_view::npos)
+        return WriteStartTag(kFixedPageElement, attributes, changes);
+    const SaxAttribute* declared = FindAttribute(attributes, "xmlns");
+    if (declared && declared->value != uri)
+        return Fail(HRESULT_FROM_WIN32(ERROR_INVALID_DATA),
+                    "the FixedPage is written with a prefix and declares another default namespace, which the "
+                    "elements the filter adds in it cannot share");
+    return GuardResult([&] {
+        std::vector<MarkupAttribute> withDefault(changes.begin(), changes.end());
+        withDefault.push_back({"xmlns", uri});
+        return WriteStartTag(kFixedPageElement, attributes, withDefault);
+    });
 }
 
 HRESULT CMarkupCopier::WriteEndTag(std::string_view qName) { return Writer().EndTag(qName); }

@@ -24,6 +24,20 @@ struct MarkupAttribute {
     std::optional<std::string_view> value;
 };
 
+// The filters that rewrite pages, in the order they run. Each may put up to kLevelsPerStage
+// Canvases of its own around a page's content (scaling, N-up cells, a shifted sheet, a poster
+// tile, mirroring, a cut-out clip). A filter refuses a page nested so deep that its own levels and
+// those of the filters after it would take the page past kMaxPageDepth, the nesting every reader
+// of the chain takes: a page is refused when it is first rewritten, under its own name, never
+// later in markup the chain made, and a page within MaxRewrittenDepth(kPreparation) always prints.
+enum class RewriteStage { kPreparation = 0, kLayout = 1, kFinishing = 2 };
+inline constexpr int kMaxPageDepth = 256;
+inline constexpr int kLevelsPerStage = 4;
+constexpr int MaxRewrittenDepth(RewriteStage stage)
+{
+    return kMaxPageDepth - kLevelsPerStage * (3 - static_cast<int>(stage));
+}
+
 struct MarkupCopyOptions {
     // No XML declaration: the markup goes inside a part that another handler opened.
     bool fragment = false;
@@ -32,6 +46,8 @@ struct MarkupCopyOptions {
     // absolute name, and a reference that does not name a part of the package ends the copy.
     // Empty: references are copied as they stand.
     std::string movedFrom;
+    // The filter that rewrites the page: it bounds the nesting of the markup copied.
+    RewriteStage stage = RewriteStage::kPreparation;
 };
 
 class CMarkupCopier : public CSaxHandlerBase {
@@ -57,6 +73,13 @@ public:
     HRESULT WriteStartTag(std::string_view qName, SaxAttributes attributes = {},
                           std::span<const MarkupAttribute> changes = {});
     HRESULT WriteStartTag(std::string_view qName, std::initializer_list<MarkupAttribute> changes);
+    // The start tag of a FixedPage in the markup namespace uri, as WriteStartTag writes it, always
+    // as an unprefixed "FixedPage" (its end tag is "</FixedPage>"). A page written with a prefix
+    // ("x:FixedPage") gets uri as its default namespace, so that the unprefixed elements the
+    // filter adds inside it belong to it too; such a page that declares another default namespace
+    // for its own content is refused (the parse stops with a reason).
+    HRESULT WriteFixedPageStartTag(std::string_view uri, std::string_view qName, SaxAttributes attributes,
+                                   std::span<const MarkupAttribute> changes = {});
     // "/>" when qName is the start tag still held open, else "</qName>".
     HRESULT WriteEndTag(std::string_view qName);
     // Character data, escaped.
@@ -80,6 +103,7 @@ private:
     HRESULT WriteCopiedAttribute(std::string_view element, const SaxAttribute& attribute);
 
     MarkupCopyOptions options_;
+    int depth_ = 0;
     int skipDepth_ = 0;
     std::string movedValue_;
 };

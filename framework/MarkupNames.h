@@ -11,6 +11,10 @@ inline constexpr std::string_view kFixedPageElement = "FixedPage";
 inline constexpr std::string_view kFixedPageResources = "FixedPage.Resources";
 inline constexpr std::string_view kCanvasResources = "Canvas.Resources";
 
+// Markup compatibility (mc:Ignorable and its kin): its attributes govern the element they stand on
+// and what lies inside it.
+inline constexpr std::string_view kMarkupCompatibilityNamespace = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
 // True for the XPS 1.0 and the OpenXPS page markup namespaces.
 bool IsXpsNamespace(std::string_view uri);
 

@@ -9,20 +9,32 @@
 #include <exception>
 
 #include "platform/com/XDException.h"
+#include "platform/xml/XmlCharacters.h"
 
 namespace {
 
-// Per byte: 0 for ordinary text, else the index + 1 of its replacement in kEntities.
+// Per byte: 0 for ordinary text, kCheckSequence for the lead of a multi-byte sequence,
+// kReplaceByte for a byte XML does not allow, else the index + 1 of its replacement in kEntities.
 struct EscapeTable {
     std::array<unsigned char, 256> attribute{};
     std::array<unsigned char, 256> text{};
 };
 
 constexpr std::string_view kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#9;", "&#10;", "&#13;"};
+constexpr unsigned char kCheckSequence = 0xFE;
+constexpr unsigned char kReplaceByte = 0xFF;
+// U+FFFD REPLACEMENT CHARACTER, written for each byte that is no XML character.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 constexpr EscapeTable MakeEscapeTable()
 {
     EscapeTable table;
+    // C0 controls have no place in XML 1.0, not even as character references.
+    for (unsigned char c = 0; c < 0x20; ++c)
+        table.attribute[c] = table.text[c] = kReplaceByte;
+    table.text['\t'] = table.text['\n'] = 0;
+    for (unsigned c = 0x80; c < 0x100; ++c)
+        table.attribute[c] = table.text[c] = kCheckSequence;
     const unsigned char attributeSpecials[] = {'&', '<', '>', '"', '\'', '\t', '\n', '\r'};
     for (unsigned char i = 0; i < sizeof attributeSpecials; ++i)
         table.attribute[attributeSpecials[i]] = static_cast<unsigned char>(i + 1);
@@ -106,11 +118,20 @@ void AppendEscapedXml(std::string& out, std::string_view text, EscapeContext con
     const std::size_t size = text.size();
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char entity = table[static_cast<unsigned char>(data[i])];
-        if (entity == 0)
+        const unsigned char code = table[static_cast<unsigned char>(data[i])];
+        if (code == 0)
             continue;
+        std::string_view replacement = kReplacement;
+        if (code == kCheckSequence) {
+            if (const std::size_t length = XmlSequenceLength(text.substr(i)); length > 0) {
+                i += length - 1;
+                continue;
+            }
+        } else if (code != kReplaceByte) {
+            replacement = kEntities[code - 1];
+        }
         out.append(data + runStart, i - runStart);
-        out.append(kEntities[entity - 1]);
+        out.append(replacement);
         runStart = i + 1;
     }
     out.append(data + runStart, size - runStart);

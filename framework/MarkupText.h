@@ -15,6 +15,8 @@ enum class EscapeContext { Attribute, Text };
 // Appends text to out escaped for the context. Attribute: & < > " ' become entities, TAB, LF and
 // CR become character references (a parser would otherwise turn them into spaces). Text: & < >
 // become entities and CR a character reference (a parser would otherwise turn it into LF).
+// Whatever the text came from, the result is well-formed XML text: a byte that starts no UTF-8
+// sequence of an XML character (C0 controls, invalid UTF-8, U+FFFE, U+FFFF) becomes U+FFFD.
 // Runs without special characters are copied in one piece.
 void AppendEscapedXml(std::string& out, std::string_view text, EscapeContext context = EscapeContext::Attribute);
 

@@ -170,17 +170,24 @@ HRESULT CPrintTicketStore::UpdateScopeTicket(TicketScope scope, HRESULT gotTicke
             InvalidateScopes(static_cast<TicketScope>(static_cast<int>(scope) - 1));
         std::string delta;
         HRESULT hr = ReadTicketPart(ticketPart, &delta);
+        if (scope == TicketScope::Page)
+            pageTicketRepeats = SUCCEEDED(hr) && documentTicket && pageMade.delta && *pageMade.delta == delta &&
+                                documentTicket->ContentId() == pageMade.baseId;
         if (SUCCEEDED(hr) && !(scope == TicketScope::Page && KeepsPageTicket(&delta))) {
             hr = MergeDeltaText(scope, delta, ticketPart);
             if (SUCCEEDED(hr) && scope == TicketScope::Page)
                 NotePageTicketMade(std::move(delta));
         }
+        if (FAILED(hr) && scope == TicketScope::Page)
+            pageTicketRepeats = false;
         *fromPart = 1;
         return hr;
     }
     if (SUCCEEDED(gotTicket) || gotTicket == ResultNotFound) {
         // No ticket of its own: the level is a copy of the one above, and what lay below it is stale.
         *fromPart = 0;
+        if (scope == TicketScope::Page)
+            pageTicketRepeats = false;
         switch (scope) {
         case TicketScope::Job: InvalidateScopes(TicketScope::Job); break;
         case TicketScope::Document:

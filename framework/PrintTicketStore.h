@@ -74,6 +74,10 @@ public:
     bool JobTicketFromPart() const { return jobTicketFromPart != 0; }
     bool DocumentTicketFromPart() const { return documentTicketFromPart != 0; }
     bool PageTicketFromPart() const { return pageTicketFromPart != 0; }
+    // Whether the last page's own ticket is the same text as the page's before it, merged onto the
+    // same document ticket as it stood: the page ticket is equal in content to the one before
+    // (made again when another holder kept that one), so what a filter read from that one holds.
+    bool PageTicketRepeats() const { return pageTicketRepeats; }
     // The provider opened by Initialize, for the filters that convert tickets themselves; null before.
     HPTPROVIDER Provider() const { return provider; }
 
@@ -98,6 +102,7 @@ private:
     std::int32_t jobTicketFromPart = 0;
     std::int32_t documentTicketFromPart = 0;
     std::int32_t pageTicketFromPart = 0;
+    bool pageTicketRepeats = false;
     // What the page ticket was made from: most pages carry the same as the page before, and are
     // given the same ticket without the merge or the copy.
     struct PageTicketSource {

@@ -41,6 +41,8 @@ HRESULT Rewrite(std::string_view markup, std::string* output, std::string* error
         ComPtr<CMarkupCopier> handler;
         handler.Attach(make(writer));
         hr = ParseSax(input.Get(), handler.Get(), error);
+        if (FAILED(hr) && error && error->empty())
+            *error = handler->FailureReason();
     }
     if (SUCCEEDED(hr))
         hr = writer.Write(suffix);
@@ -55,6 +57,18 @@ HRESULT Rewrite(std::string_view markup, std::string* output, std::string* error
 HRESULT Copy(std::string_view markup, std::string* copy, std::string* error, const MarkupCopyOptions& options = {})
 {
     return Rewrite(markup, copy, error, [&](CMarkupWriter& writer) { return new CMarkupCopier(writer, options); });
+}
+
+// Markup the chain made is read again as the last filter that rewrites pages reads it: the
+// Canvases the layout filter added take some of the nesting a page may have.
+const MarkupCopyOptions kChainMade = {.fragment = false, .movedFrom = {}, .stage = RewriteStage::kFinishing};
+
+// A page the layout filter may refuse to place: no size to clip it by, or a prefixed page whose
+// default namespace the added Canvas cannot share.
+bool RefusedForPlacing(const std::string& error)
+{
+    return error.find("no usable Width and Height") != std::string::npos ||
+           error.find("another default namespace") != std::string::npos;
 }
 
 [[noreturn]] void Fail(const char* property, const std::string& detail, const std::string& copy)
@@ -78,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (second != copy)
         Fail("copying the copy changed it", second, copy);
     std::string moved;
-    if (FAILED(Copy(copy, &moved, &error, {.fragment = false, .movedFrom = "/Documents/1/Pages/1.fpage"})))
+    if (FAILED(Copy(copy, &moved, &error, {.fragment = false, .movedFrom = "/Documents/1/Pages/1.fpage", .stage = RewriteStage::kPreparation})))
         return 0;
     std::string movedAgain;
-    if (FAILED(Copy(moved, &movedAgain, &error, {.fragment = false, .movedFrom = "/LO_NUpPage_0.xml"})))
+    if (FAILED(Copy(moved, &movedAgain, &error, {.fragment = false, .movedFrom = "/LO_NUpPage_0.xml", .stage = RewriteStage::kPreparation})))
         Fail("the moved copy is not well-formed or keeps a relative reference", error, moved);
     if (movedAgain != moved)
         Fail("moving the moved copy changed it", movedAgain, moved);
@@ -95,16 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         };
     };
     std::string firstCell, secondCell;
-    if (FAILED(Rewrite(copy, &firstCell, &error, embed(1))) || FAILED(Rewrite(copy, &secondCell, &error, embed(2))))
+    if (FAILED(Rewrite(copy, &firstCell, &error, embed(1))) || FAILED(Rewrite(copy, &secondCell, &error, embed(2)))) {
+        if (RefusedForPlacing(error))
+            return 0;
         Fail("a page that moves cleanly cannot be embedded", error, copy);
+    }
     composed = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="1" Height="1">)" + firstCell + secondCell + "</FixedPage>";
     std::string recopied;
-    if (FAILED(Copy(composed, &recopied, &error)))
+    if (FAILED(Copy(composed, &recopied, &error, kChainMade)))
         Fail("the composed page is not well-formed", error, composed);
     std::string wrapped;
     if (FAILED(Rewrite(copy, &wrapped, &error, [](CMarkupWriter& writer) { return new PageWrapper(writer, "1,0,0,1,18.9,0"); })))
         Fail("a page that copies cannot be wrapped", error, copy);
-    if (FAILED(Copy(wrapped, &recopied, &error)))
+    if (FAILED(Copy(wrapped, &recopied, &error, kChainMade)))
         Fail("the wrapped page is not well-formed", error, wrapped);
     return 0;
 }

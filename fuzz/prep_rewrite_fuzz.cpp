@@ -70,7 +70,8 @@ private:
 
 // The page rewritten by a writer over scaler (and overlay, which may be null) into *output; the
 // parse's result.
-HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, CPageOverlay* overlay, std::string* output)
+HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, CPageOverlay* overlay, std::string* output,
+                std::string* error = nullptr)
 {
     ComPtr<IStream> input;
     HRESULT hr = CreateStreamOnText(markup, input.Put());
@@ -81,7 +82,9 @@ HRESULT Rewrite(std::string_view markup, CPageScaler* scaler, CPageOverlay* over
     {
         ComPtr<CPrepPageWriter> writer;
         writer.Attach(new CPrepPageWriter(sink.Get(), scaler, overlay, nullptr, FitRect{16, 16, 784, 1024}));
-        hr = ParseSax(input.Get(), writer.Get());
+        hr = ParseSax(input.Get(), writer.Get(), error);
+        if (FAILED(hr) && error && error->empty())
+            *error = writer->FailureReason();
     }
     *output = sink->text;
     return hr;
@@ -93,8 +96,9 @@ HRESULT CheckWellFormed(const std::string& markup, std::string* error)
     HRESULT hr = CreateStreamOnText(markup, input.Put());
     if (FAILED(hr))
         return hr;
-    ComPtr<CMarkupCopier> reader;
-    reader.Attach(new CMarkupCopier());
+    // A reader that only reads: the nesting a filter may rewrite is no measure of well-formedness.
+    ComPtr<CSaxHandlerBase> reader;
+    reader.Attach(new CSaxHandlerBase());
     return ParseSax(input.Get(), reader.Get(), error);
 }
 
@@ -133,16 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.mode = static_cast<ScalingMode>(mode);
         settings.alignment = static_cast<ScalingAlignment>((size + mode) % kScalingAlignmentCount);
         CPageScaler scaler(settings, PageMediaSizeRecord{}, letter, settings.mode == ScalingMode::FitToPaper ? a5 : letter);
-        // Every other mode draws an overlay too; its text is the input's first bytes, made valid UTF-8.
+        // Every other mode draws an overlay too; its text is the input's first bytes as they are
+        // (control bytes, invalid UTF-8): the overlay's markup must be well-formed all the same.
         std::unique_ptr<CFuzzOverlay> overlay;
-        if (mode % 2 == 1) {
-            std::string text(markup.substr(0, 64));
-            for (char& c : text) {
-                if (static_cast<unsigned char>(c) >= 0x80 || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
-                    c = '?';
-            }
-            overlay = std::make_unique<CFuzzOverlay>(text);
-        }
+        if (mode % 2 == 1)
+            overlay = std::make_unique<CFuzzOverlay>(std::string(markup.substr(0, 64)));
         std::string output;
         if (FAILED(Rewrite(markup, &scaler, overlay.get(), &output)))
             continue;
@@ -156,8 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (overlay && output.find("<FixedPage") != std::string::npos &&
             output.find("<Canvas><Glyphs FontUri") == std::string::npos)
             Fail("the overlay is not drawn under the content", "", output);
-        if (FAILED(Rewrite(output, &scaler, nullptr, &again)))
-            Fail("the rewrite is refused when rewritten again", "", output);
+        // A page the rewrite took as deep as it may be is too deep for the Canvases a second
+        // rewrite adds: refused for its nesting, as a page the chain made is never rewritten twice.
+        error.clear();
+        if (FAILED(Rewrite(output, &scaler, nullptr, &again, &error)) && error.find("nested deeper") == std::string::npos)
+            Fail("the rewrite is refused when rewritten again", error, output);
     }
     return 0;
 }

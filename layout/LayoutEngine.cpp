@@ -39,6 +39,7 @@ void LayoutEngine::Reset()
     markupNamespace.clear();
     imageableAreas.clear();
     inheritedReadsKnown = false;
+    ownReadsKnown = false;
     sharedComposedTicket = nullptr;
     tileTicket = nullptr;
 }
@@ -92,6 +93,7 @@ HRESULT LayoutEngine::OnFixedDocument(IFixedDocument* document)
         return ResultNotAvailable;
     return GuardResult([&] {
         inheritedReadsKnown = false;
+        ownReadsKnown = false;
         sharedComposedTicket = nullptr;
         HRESULT hr = ticketStore.UpdateDocumentTicket(document);
         // Job-level N-up with binding keeps the job's settings for every document.

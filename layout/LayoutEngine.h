@@ -20,6 +20,9 @@
 #include "platform/pipeline/XpsDocumentFlow.h"
 #include "platform/xml/XmlDocument.h"
 
+// The name the layout filter's messages carry.
+inline constexpr char kLayoutFilterName[] = "layoutfilter";
+
 class CTicketDocument;
 class SettingsVisitor;
 
@@ -59,6 +62,8 @@ private:
     HRESULT SettingsPass(TicketScope scope, IUnknown* part);
     HRESULT JobBaseReads(const CTicketDocument& ticket);
     HRESULT PageBaseReads(const CTicketDocument& ticket);
+    // Whether this page's own ticket repeats the last page's, whose reads are known.
+    bool RepeatsLastOwnTicket() const;
     HRESULT JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisitor& visitor, TicketScope scope, IUnknown* part);
     HRESULT PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor);
     // The printer's imageable area of media, asked once per paper and orientation in the job; the
@@ -116,6 +121,8 @@ private:
     // A page without a ticket of its own has the document's settings: what the last such page
     // read serves the next ones, until a document or a page with its own ticket comes.
     bool inheritedReadsKnown = false;
+    // The same reads, made from the last page's own ticket (see RepeatsLastOwnTicket).
+    bool ownReadsKnown = false;
     InputBinSettings inheritedBins;
     PosterSettings inheritedPoster;
     // The ticket part of the last composed page or poster tile made from a page without a ticket

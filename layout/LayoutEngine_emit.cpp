@@ -2,7 +2,6 @@
 // the logical page itself), each with its ticket, and tray separation counts the parts sent.
 #include "framework/JobInfoRecord.h"
 #include "framework/TicketDocument.h"
-#include "framework/TraceControl.h"
 #include "layout/EmitVisitor.h"
 #include "layout/LayoutEngine.h"
 #include "layout/PageEmbedder.h"
@@ -11,6 +10,7 @@
 #include "layout/WriteJobInfo.h"
 #include "layout/settings/InputBinSettings.h"
 #include "platform/com/XDException.h"
+#include "platform/messages/FilterMessages.h"
 
 HRESULT LayoutEngine::Emit()
 {
@@ -70,7 +70,8 @@ HRESULT LayoutEngine::PageNamespace(std::string* uri)
         std::string reason;
         const HRESULT hr = ReadPageNamespace(currentPage.Get(), &markupNamespace, &reason);
         if (FAILED(hr)) {
-            TraceEvent(kTraceFlagError, "%s", reason.c_str());
+            if (!reason.empty())
+                ReportFilterFailure(kLayoutFilterName, reason);
             return hr;
         }
     }
@@ -130,7 +131,7 @@ HRESULT LayoutEngine::EmitContent(const SheetEntry& entry, const Gdiplus::Matrix
         if (!sheet.IsIdentity())
             hr = WrapPageInPlace(currentPage.Get(), sheet, &reason);
         if (FAILED(hr) && !reason.empty())
-            TraceEvent(kTraceFlagError, "%s", reason.c_str());
+            ReportFilterFailure(kLayoutFilterName, reason);
         if (SUCCEEDED(hr))
             hr = WriteEmittedTicket(currentPage.Get(), currentTicket.Get(), EmittedKind::PassedPage);
         if (SUCCEEDED(hr))
@@ -140,7 +141,7 @@ HRESULT LayoutEngine::EmitContent(const SheetEntry& entry, const Gdiplus::Matrix
     std::string reason;
     hr = EmbedPage(currentPage.Get(), &openPage, entry, &reason);
     if (FAILED(hr) && !reason.empty())
-        TraceEvent(kTraceFlagError, "%s", reason.c_str());
+        ReportFilterFailure(kLayoutFilterName, reason);
     if (SUCCEEDED(hr) && closeAfter)
         hr = CloseOpenPage(sent);
     return hr;

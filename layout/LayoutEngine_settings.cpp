@@ -120,12 +120,19 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
     return SUCCEEDED(hr) ? SetPartTicket(part, scope, ticketPart.Get()) : hr;
 }
 
+bool LayoutEngine::RepeatsLastOwnTicket() const
+{
+    // Page tickets of a job are mostly the same text page after page: what was read from the last
+    // one holds, and reading again is dozens of queries a page.
+    return ownReadsKnown && ticketStore.PageTicketFromPart() && ticketStore.PageTicketRepeats();
+}
+
 HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
 {
     const bool firstPage = !firstBinKnown;
     const bool inherited = !ticketStore.PageTicketFromPart();
     InputBinSettings bins;
-    if (inherited && inheritedReadsKnown) {
+    if ((inherited && inheritedReadsKnown) || RepeatsLastOwnTicket()) {
         // The same ticket as the last page's: the same paper, mirror, bins and section.
         bins = inheritedBins;
         divideChanged = false;
@@ -202,7 +209,7 @@ bool LayoutEngine::QueryImageableArea(const PageMediaSizeRecord& media, Imageabl
 HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor)
 {
     const bool inherited = !ticketStore.PageTicketFromPart();
-    if (inherited && inheritedReadsKnown) {
+    if ((inherited && inheritedReadsKnown) || RepeatsLastOwnTicket()) {
         visitor.poster = inheritedPoster;
     } else {
         const HRESULT hr = ReadPosterSettings(ticket, &visitor.poster);
@@ -210,13 +217,14 @@ HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visito
             return hr;
         inheritedPoster = visitor.poster;
         inheritedReadsKnown = inherited;
+        ownReadsKnown = !inherited;
     }
     // A poster of a count that is no square grid takes the grid that holds it: the user is told
     // once in the job.
     const std::int32_t sheets = visitor.poster.sheetsPerPage;
     const PosterGrid grid = ChoosePosterGrid(sheets);
     if (sheets >= 1 && grid.Tiles() != sheets && !posterGridWarned) {
-        ReportFilterWarning("layoutfilter", "a poster of " + std::to_string(sheets) + " sheets is printed as " +
+        ReportFilterWarning(kLayoutFilterName, "a poster of " + std::to_string(sheets) + " sheets is printed as " +
                                                 std::to_string(grid.side) + " x " + std::to_string(grid.side) +
                                                 " tiles");
         posterGridWarned = true;

@@ -9,7 +9,7 @@
 
 PageEmbedder::PageEmbedder(CMarkupWriter& writer, std::string sourcePage, std::string transform, std::string clip,
                            int pageNumber)
-    : CMarkupCopier(writer, {.fragment = true, .movedFrom = std::move(sourcePage)}),
+    : CMarkupCopier(writer, {.fragment = true, .movedFrom = std::move(sourcePage), .stage = RewriteStage::kLayout}),
       transform_(std::move(transform)),
       clip_(std::move(clip)),
       namePrefix_("P" + std::to_string(pageNumber) + "_")
@@ -20,13 +20,19 @@ HRESULT PageEmbedder::OnStartElement(std::string_view uri, std::string_view loca
                                      SaxAttributes attributes)
 {
     if (IsXpsElement(uri, localName, "FixedPage")) {
-        // Only the prefixed namespace declarations stay: the size and language belong to the page.
+        // Only the prefixed namespace declarations and the markup compatibility attributes that
+        // go with them stay (without mc:Ignorable an ignorable element would have to be
+        // understood): the size and language belong to the page.
         std::vector<SaxAttribute> kept;
         for (const SaxAttribute& attribute : attributes)
-            if (attribute.qName.starts_with("xmlns:"))
+            if (attribute.qName.starts_with("xmlns:") || attribute.uri == kMarkupCompatibilityNamespace)
                 kept.push_back(attribute);
-        if (clip_.empty())
-            clip_ = PageClipText(MarkupNumber(FindAttribute(attributes, "Width")), MarkupNumber(FindAttribute(attributes, "Height")));
+        if (clip_.empty()) {
+            std::optional<std::string> clip = FixedPageClipText(attributes);
+            if (!clip)
+                return Fail(E_INVALIDARG, kNoPageSize);
+            clip_ = std::move(*clip);
+        }
         const MarkupAttribute placement[] = {{"RenderTransform", transform_}, {"Clip", clip_}};
         return WriteStartTag("Canvas", SaxAttributes(kept), placement);
     }

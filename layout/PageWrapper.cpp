@@ -8,7 +8,8 @@
 #include "platform/com/XDException.h"
 
 PageWrapper::PageWrapper(CMarkupWriter& writer, std::string transform)
-    : CMarkupCopier(writer, MarkupCopyOptions{}), transform_(std::move(transform))
+    : CMarkupCopier(writer, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kLayout}),
+      transform_(std::move(transform))
 {
 }
 
@@ -17,11 +18,14 @@ HRESULT PageWrapper::OnStartElement(std::string_view uri, std::string_view local
 {
     if (IsXpsElement(uri, localName, kFixedPageResources))
         return WriteStartTag(kCanvasResources, attributes);
-    HRESULT hr = CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
-    if (SUCCEEDED(hr) && IsXpsElement(uri, localName, kFixedPageElement) && !transform_.empty()) {
-        const float width = MarkupNumber(FindAttribute(attributes, "Width"));
-        const float height = MarkupNumber(FindAttribute(attributes, "Height"));
-        hr = WriteElementMarkup("<Canvas RenderTransform=\"" + transform_ + "\" Clip=\"" + PageClipText(width, height) + "\">");
+    const bool page = IsXpsElement(uri, localName, kFixedPageElement);
+    HRESULT hr = page ? WriteFixedPageStartTag(uri, qName, attributes)
+                      : CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
+    if (SUCCEEDED(hr) && page && !transform_.empty()) {
+        const std::optional<std::string> clip = FixedPageClipText(attributes);
+        if (!clip)
+            return Fail(E_INVALIDARG, kNoPageSize);
+        hr = WriteElementMarkup("<Canvas RenderTransform=\"" + transform_ + "\" Clip=\"" + *clip + "\">");
         canvasOpen_ = SUCCEEDED(hr);
     }
     return hr;
@@ -31,11 +35,13 @@ HRESULT PageWrapper::OnEndElement(std::string_view uri, std::string_view localNa
 {
     if (IsXpsElement(uri, localName, kFixedPageResources))
         return WriteEndTag(kCanvasResources);
-    if (IsXpsElement(uri, localName, kFixedPageElement) && canvasOpen_) {
-        canvasOpen_ = false;
-        const HRESULT hr = WriteElementMarkup("</Canvas>");
-        if (FAILED(hr))
-            return hr;
+    if (IsXpsElement(uri, localName, kFixedPageElement)) {
+        HRESULT hr = S_OK;
+        if (canvasOpen_) {
+            canvasOpen_ = false;
+            hr = WriteElementMarkup("</Canvas>");
+        }
+        return FAILED(hr) ? hr : WriteEndTag(kFixedPageElement);
     }
     return CMarkupCopier::OnEndElement(uri, localName, qName);
 }

@@ -1,7 +1,7 @@
 #include "layout/PlacementText.h"
 
-#include <charconv>
-
+#include "framework/MarkupNames.h"
+#include "framework/MarkupNumbers.h"
 #include "framework/MarkupText.h"
 
 namespace {
@@ -41,10 +41,13 @@ std::string PageClipText(float width, float height)
     return FormatMarkup("M 0,0 L %.2f,0 L %.2f,%.2f L 0, %.2f Z", width, width, height, height);
 }
 
-float MarkupNumber(const SaxAttribute* attribute)
+std::optional<std::string> FixedPageClipText(SaxAttributes attributes)
 {
-    float value = 0;
-    if (attribute)
-        std::from_chars(attribute->value.data(), attribute->value.data() + attribute->value.size(), value);
-    return value;
+    const SaxAttribute* width = FindAttribute(attributes, "Width");
+    const SaxAttribute* height = FindAttribute(attributes, "Height");
+    const std::optional<float> w = width ? ParseMarkupNumber(width->value) : std::nullopt;
+    const std::optional<float> h = height ? ParseMarkupNumber(height->value) : std::nullopt;
+    if (!w || !h || !(*w > 0) || !(*h > 0))
+        return std::nullopt;
+    return PageClipText(*w, *h);
 }

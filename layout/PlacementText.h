@@ -1,5 +1,6 @@
 #pragma once
 // The attribute texts that place a logical page on an output page.
+#include <optional>
 #include <string>
 
 #include "layout/SheetEntry.h"
@@ -13,5 +14,8 @@ std::string SheetTransformText(const Gdiplus::Matrix& matrix);
 std::string ClipText(const ClipRect& clip);
 // The clip of a whole page of that size: "M 0,0 L W,0 L W,H L 0, H Z".
 std::string PageClipText(float width, float height);
-// The number an attribute holds (Width, Height); 0 when absent or not a number.
-float MarkupNumber(const SaxAttribute* attribute);
+// The clip of the page a FixedPage start tag describes, its Width and Height read as every filter
+// reads markup numbers; empty when either is absent, not a finite number or not above 0.
+std::optional<std::string> FixedPageClipText(SaxAttributes attributes);
+// Why a page without that clip cannot be placed.
+inline constexpr const char* kNoPageSize = "the FixedPage has no usable Width and Height to place it";

@@ -1,26 +1,13 @@
 #include "prep/HeaderFooter.h"
 
-#include <mutex>
-#include <set>
-
 #include "framework/MarkupText.h"
 #include "platform/com/XDException.h"
-#include "platform/messages/FilterMessages.h"
 #include "prep/HeaderFooterPlacement.h"
+#include "prep/OverlayLimits.h"
 #include "prep/OverlayAttributes.h"
 #include "prep/OverlayText.h"
 
 namespace {
-
-// Each faulty format is told once, not for every page it spoils.
-void TellFormatFaultOnce(const std::string& fault)
-{
-    static std::mutex lock;
-    static std::set<std::string> told;
-    std::lock_guard guard(lock);
-    if (told.insert(fault).second)
-        ReportFilterWarning("prepfilter", "no header or footer: the " + fault);
-}
 
 // The length of the UTF-8 sequence that starts with lead.
 std::size_t SequenceLength(unsigned char lead)
@@ -53,7 +40,7 @@ CHeaderFooter::CHeaderFooter(const OverlayContext& overlayContext) : CMarkupOver
     std::string text, fault;
     const HRESULT hr = BuildOverlayText(context, &text, &fault);
     if (FAILED(hr) && !fault.empty())
-        TellFormatFaultOnce(fault);
+        TellOverlayWarningOnce("no header or footer: the " + fault);
     ThrowIfFailed(hr);
     font_ = std::make_unique<CFontResource>(context);
 }
@@ -73,6 +60,12 @@ HRESULT CHeaderFooter::Layout(float pageWidth, float, const FitRect& overlayArea
         metrics.descent = static_cast<float>(font_->TextMetrics().descent);
         metrics.textWidth = static_cast<float>(font_->TextWidth());
         const HeaderFooterPlacement placement = PlaceHeaderFooter(record, metrics, pageWidth, overlayArea);
+        // The text runs to placement.x + width, each character's origin on the way.
+        if (!AllFinite({placement.x, placement.y, placement.x + placement.width, placement.y + metrics.descent,
+                        placement.y - metrics.ascent})) {
+            failureReason = OffThePageReason(pageWidth, overlayArea.height);
+            return E_INVALIDARG;
+        }
         const auto em = static_cast<float>(placement.em);
         const FontLineMetrics& lines = font_->LineMetrics();
         const std::string fill = ColorText(record.fontColor);

@@ -11,12 +11,19 @@
 #include "platform/com/Variant.h"
 #include "platform/com/XDException.h"
 #include "platform/imaging/ImageDecoder.h"
+#include "platform/imaging/ImagingResult.h"
 #include "platform/imaging/PngWriter.h"
 
 namespace {
 
 constexpr std::size_t kWritePiece = 65536;
 const HRESULT kFileNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+const HRESULT kFileTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+
+// A watermark image is bounded as the RIP bounds the images it draws: a small file may claim any
+// size, and a larger one would be decoded, row by row, for minutes before the RIP refused it.
+constexpr std::uint32_t kMaxImageSide = 0xFFFF;
+constexpr std::uint64_t kMaxImageBytes = kMaxWholeImageBytes;  // as 8-bit RGBA
 
 // The file name inside folder, or empty when it leads anywhere else.
 std::filesystem::path FileInFolder(const std::string& folder, const std::string& name)
@@ -37,13 +44,34 @@ std::filesystem::path FileInFolder(const std::string& folder, const std::string&
     return rootEnd == root.end() && fileAt != file.end() ? file : fs::path();
 }
 
+// The file's bytes when it is a plain file (a FIFO or device is never opened) of at most
+// kMaxWatermarkFileBytes.
 HRESULT ReadWholeFile(const std::filesystem::path& path, std::string* bytes)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return kFileNotFound;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return kFileNotFound;
+    if (size > kMaxWatermarkFileBytes)
+        return kFileTooLarge;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return kFileNotFound;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? E_FAIL : S_OK;
+    // No more than the size it had: a file that grows meanwhile is read as it was.
+    bytes->resize(static_cast<std::size_t>(size));
+    in.read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    if (in.bad())
+        return E_FAIL;
+    bytes->resize(static_cast<std::size_t>(in.gcount()));
+    return S_OK;
+}
+
+bool WithinBounds(const ImageFrameInfo& info)
+{
+    return info.width <= kMaxImageSide && info.height <= kMaxImageSide &&
+           std::uint64_t(info.width) * info.height * 4 <= kMaxImageBytes;
 }
 
 } // namespace
@@ -62,21 +90,42 @@ HRESULT CImageResource::ConvertImageToPng()
         if (context_.propertyBag && SUCCEEDED(context_.propertyBag->GetProperty(kWatermarkFolderProperty, &value)) &&
             value.vt == VT_BSTR)
             folder = BstrToUtf8(value.bstrVal);
+        const std::string image = "the image '" + fileName_ + "'";
         const std::filesystem::path file = FileInFolder(folder, fileName_);
-        if (file.empty())
+        if (file.empty()) {
+            failureReason_ = image + " is no file of the printer's watermark folder";
             return kFileNotFound;
+        }
         std::string bytes;
         HRESULT hr = ReadWholeFile(file, &bytes);
+        if (hr == kFileTooLarge)
+            failureReason_ = image + " is larger than " + std::to_string(kMaxWatermarkFileBytes >> 20) + " MiB";
+        else if (FAILED(hr))
+            failureReason_ = image + " cannot be read as a plain file";
         ComPtr<IStream> source, converted;
         if (SUCCEEDED(hr))
             hr = CreateStreamOnText(bytes, source.Put());
         std::unique_ptr<CImageFrame> frame;
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr)) {
             hr = DecodeImageFrame(source.Get(), &frame);
+            if (FAILED(hr))
+                failureReason_ = image + " cannot be decoded (" + FormatHresult(hr) + ")";
+        }
+        if (SUCCEEDED(hr) && !WithinBounds(frame->Info())) {
+            const ImageFrameInfo& info = frame->Info();
+            failureReason_ = image + FormatMarkup(" claims %u x %u pixels, more than %u a side or %llu MiB", info.width,
+                                                  info.height, kMaxImageSide,
+                                                  static_cast<unsigned long long>(kMaxImageBytes >> 20));
+            hr = WINCODEC_ERR_IMAGESIZEOUTOFRANGE;
+        }
         if (SUCCEEDED(hr))
             hr = CreateStreamOnHGlobal(converted.Put());
-        if (SUCCEEDED(hr))
-            hr = WritePngFrame(*frame, converted.Get());
+        if (SUCCEEDED(hr)) {
+            const std::atomic<std::int32_t>* stopped = context_.stopped;
+            hr = WritePngFrame(*frame, converted.Get(), [stopped] { return stopped && *stopped != 0; });
+            if (FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED))
+                failureReason_ = image + " cannot be converted (" + FormatHresult(hr) + ")";
+        }
         if (SUCCEEDED(hr))
             hr = converted->Seek(0, STREAM_SEEK_SET, nullptr);
         std::string png;

@@ -9,6 +9,8 @@
 #include "prep/PartResource.h"
 
 inline constexpr char kWatermarkFolderProperty[] = "WatermarkFolder";
+// The largest watermark file read.
+inline constexpr std::size_t kMaxWatermarkFileBytes = 64u << 20;
 
 class CImageResource final : public CPartResource {
 public:
@@ -28,9 +30,11 @@ public:
     // one name in two folders get two parts; characters a part name cannot hold become "_".
     HRESULT GetPartName(std::string* name) override;
     const IID& PartInterface() const override { return IPartImage::kIid; }
+    std::string FailureReason() const override { return failureReason_; }
 
 private:
     OverlayContext context_;
     std::string fileName_;
     std::string png_;
+    std::string failureReason_;
 };

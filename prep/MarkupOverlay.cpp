@@ -1,6 +1,7 @@
 #include "prep/MarkupOverlay.h"
 
 #include "platform/com/XDException.h"
+#include "platform/xml/XmlCharacters.h"
 
 CMarkupOverlay::CMarkupOverlay(const OverlayContext& overlayContext) : context(overlayContext)
 {
@@ -14,6 +15,8 @@ HRESULT CMarkupOverlay::PrepareResources(IXpsDocumentConsumer* consumer, IFixedP
     return GuardResult([&] {
         resourcePartName.clear();
         HRESULT hr = AddPageResource(cache, consumer, page, &Resource());
+        if (FAILED(hr))
+            failureReason = Resource().FailureReason();
         std::string key;
         if (SUCCEEDED(hr))
             hr = Resource().GetKey(&key);
@@ -33,6 +36,11 @@ HRESULT CMarkupOverlay::GetMarkup(std::string* text, bool beforeContent)
     return document->GetNodeXml(element, text);
 }
 
+std::string CMarkupOverlay::Name() const
+{
+    return context.kind == kWatermarkOverlay ? "watermark" : "header or footer";
+}
+
 bool CMarkupOverlay::DrawsBeforeContent()
 {
     return GetOverlayKind(context) == kOverlayText && context.watermark.outline &&
@@ -43,7 +51,7 @@ HRESULT CMarkupOverlay::AddElement(XmlNode parent, std::string_view name, Attrib
 {
     HRESULT hr = document->CreateElement(name, "", element);
     for (auto it = attributes.begin(); SUCCEEDED(hr) && it != attributes.end(); ++it)
-        hr = document->SetAttribute(*element, it->first, "", it->second);
+        hr = document->SetAttribute(*element, it->first, "", XmlCharactersOf(it->second));
     if (SUCCEEDED(hr) && parent)
         hr = document->AppendChild(parent, *element);
     return hr;

@@ -23,6 +23,8 @@ public:
     HRESULT GetMarkup(std::string* text, bool beforeContent) override;
     // Outlined transparent text alone is drawn under the content too.
     bool DrawsBeforeContent() override;
+    std::string Name() const override;
+    std::string FailureReason() const override { return failureReason; }
 
 protected:
     // Raises CXDException when the DOM cannot be made.
@@ -41,4 +43,6 @@ protected:
     OverlayContext context;
     // FontUri or ImageSource of the markup; empty until PrepareResources.
     std::string resourcePartName;
+    // See FailureReason; set by the step that fails.
+    std::string failureReason;
 };

@@ -29,6 +29,20 @@ std::int32_t EmSizeOf(std::int32_t points)
 
 void WatermarkCentre(const WatermarkSettingsRecord& settings, float width, float height, float* x, float* y)
 {
-    *x = (static_cast<float>(settings.positionX) + 100.0f) * width / 200.0f;
-    *y = (100.0f - static_cast<float>(settings.positionY)) * height / 200.0f;
+    // In double precision: a page near the largest float keeps a finite centre.
+    *x = static_cast<float>((static_cast<double>(settings.positionX) + 100.0) * width / 200.0);
+    *y = static_cast<float>((100.0 - static_cast<double>(settings.positionY)) * height / 200.0);
+}
+
+bool AllFinite(std::initializer_list<double> numbers)
+{
+    for (const double number : numbers)
+        if (!std::isfinite(number))
+            return false;
+    return true;
+}
+
+std::string OffThePageReason(float pageWidth, float pageHeight)
+{
+    return FormatMarkup("its place on a page of %g x %g reaches past what a number holds", pageWidth, pageHeight);
 }

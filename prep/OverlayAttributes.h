@@ -1,6 +1,7 @@
 #pragma once
 // Attribute values the overlays share, from their context.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "prep/OverlayContext.h"
@@ -16,3 +17,7 @@ std::string StyleSimulationsText(bool italic, bool bold);
 std::int32_t EmSizeOf(std::int32_t points);
 // The centre of a watermark on a page of width × height: position -100 … 100 across, 100 … -100 down.
 void WatermarkCentre(const WatermarkSettingsRecord& settings, float width, float height, float* x, float* y);
+// Whether every number is finite: an overlay writes no number that is not, it is left out instead.
+bool AllFinite(std::initializer_list<double> numbers);
+// Why an overlay whose numbers are not all finite is left out of a page of that size.
+std::string OffThePageReason(float pageWidth, float pageHeight);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings one overlay draws with, copied into it: which kind of overlay, the watermark and
 // its settings chosen for the page, the page's scaling and the job's information.
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -41,6 +42,9 @@ struct OverlayContext {
     // The driver's language module for dates and times, loaded once with the context since the
     // text is built for every page; null: loaded each time the text is built.
     std::shared_ptr<const CLanguageResource> language;
+    // The filter's flag that the job is being stopped (borrowed, may be null): a long image
+    // conversion ends when it is set.
+    const std::atomic<std::int32_t>* stopped = nullptr;
 };
 
 // The watermark's context for page pageNumber of the job: the record as read and the settings it

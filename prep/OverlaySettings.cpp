@@ -5,6 +5,7 @@
 #include "prep/HeaderFooter.h"
 #include "prep/HeaderFooterContext.h"
 #include "prep/OverlayContext.h"
+#include "prep/OverlayLimits.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/TextWatermark.h"
 
@@ -16,11 +17,20 @@ float OverlayUnits(std::int32_t microns)
     return static_cast<float>(microns) * 96.0f / 25.4f / 1000.0f;
 }
 
-// The watermark the context draws; none for kOverlayNothing.
+// The watermark the context draws; none for kOverlayNothing, or (with a warning) when its text
+// cannot be set in its font.
 std::unique_ptr<CPageOverlay> MakeWatermark(const OverlayContext& context)
 {
     switch (GetOverlayKind(context)) {
-    case kOverlayText: return std::make_unique<CTextWatermark>(context);
+    case kOverlayText:
+        try {
+            return std::make_unique<CTextWatermark>(context);
+        } catch (const CXDException& failure) {
+            const std::string& font = context.chosenSettings.fontName;
+            TellOverlayWarningOnce("no watermark: its text cannot be set in the font '" + font + "' (" +
+                                   FormatHresult(failure.Result()) + ")");
+            return nullptr;
+        }
     case kOverlayBitmap: return std::make_unique<CBitmapWatermark>(context);
     default: return nullptr;
     }
@@ -33,13 +43,14 @@ HRESULT ReadOverlayTicketSettings(const PrepPageSettings& settings, CXmlDocument
     CTicketDocument watermarkDocument("PrintTicket", settings.privateNamespace, ticket);
     WatermarkRecord watermark;
     HRESULT hr = AsksForWatermark(watermarkDocument) ? ReadPageWatermark(watermarkDocument, &watermark) : S_OK;
-    if (SUCCEEDED(hr) && watermark.on)
+    if (SUCCEEDED(hr) && watermark.on && BoundWatermarkSettings(&watermark.settings) &&
+        BoundWatermarkSettings(&watermark.firstPageSettings) && BoundWatermarkSettings(&watermark.otherPagesSettings))
         read->watermark = watermark;
     CTicketDocument headerFooterDocument("PrintTicket", settings.privateNamespace, ticket);
     if (SUCCEEDED(hr) && AsksForHeaderFooter(headerFooterDocument)) {
         OverlayContext headerFooter;
         hr = ReadHeaderFooterContext(headerFooterDocument, settings.propertyBag.Get(), &headerFooter);
-        if (SUCCEEDED(hr))
+        if (SUCCEEDED(hr) && BoundHeaderFooter(&headerFooter.headerFooter))
             read->headerFooter = std::move(headerFooter);
     }
     if (!read->watermark && !read->headerFooter)
@@ -75,9 +86,11 @@ HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, st
                 settings->overlayMemo->Keep(*ticket, fresh);
         }
         const OverlayTicketSettings& overlays = kept ? *kept : fresh;
-        if (overlays.watermark)
-            settings->watermark =
-                MakeWatermark(MakeWatermarkContext(*overlays.watermark, pageNumber, settings->propertyBag.Get()));
+        if (overlays.watermark) {
+            OverlayContext context = MakeWatermarkContext(*overlays.watermark, pageNumber, settings->propertyBag.Get());
+            context.stopped = settings->stopped;
+            settings->watermark = MakeWatermark(context);
+        }
         if (overlays.headerFooter)
             settings->headerFooter = MakeHeaderFooter(*overlays.headerFooter);
         if (overlays.area)

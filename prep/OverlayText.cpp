@@ -1,6 +1,7 @@
 #include "prep/OverlayText.h"
 
 #include "platform/com/XDException.h"
+#include "platform/xml/XmlCharacters.h"
 #include "prep/HeaderFooterText.h"
 #include "prep/LanguageResource.h"
 
@@ -17,8 +18,10 @@ HRESULT BuildOverlayText(const OverlayContext& context, std::string* text, std::
     if (!text)
         return E_POINTER;
     return GuardResult([&]() -> HRESULT {
+        // The text is measured and written as the page will hold it: whatever it came from (a
+        // ticket, an option, the job's user name), every character is one XML allows.
         if (context.kind == kWatermarkOverlay) {
-            *text = context.chosenSettings.text;
+            *text = XmlCharactersOf(context.chosenSettings.text);
             return S_OK;
         }
         const HeaderFooterRecord& record = context.headerFooter;
@@ -38,6 +41,9 @@ HRESULT BuildOverlayText(const OverlayContext& context, std::string* text, std::
             sources.ids = ParseDateTimeIds(GetTextProperty(context.propertyBag.Get(), "DataTimeID"));
             sources.lookup = [language](std::uint32_t id, std::string* name) { return language->LoadName(id, name); };
         }
-        return BuildHeaderFooterText(record, context.jobInfo, sources, text, formatFault);
+        const HRESULT hr = BuildHeaderFooterText(record, context.jobInfo, sources, text, formatFault);
+        if (SUCCEEDED(hr))
+            *text = XmlCharactersOf(*text);
+        return hr;
     });
 }

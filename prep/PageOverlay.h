@@ -23,4 +23,9 @@ public:
     // Whether a copy goes under the page's content.
     virtual bool DrawsBeforeContent() = 0;
     virtual bool DrawsAfterContent() { return true; }
+    // "watermark" or "header or footer", for the warning that tells it is left out.
+    virtual std::string Name() const = 0;
+    // Why the last failed step failed, when it knows better than its HRESULT says ("the image
+    // 'x.png' cannot be decoded"); empty otherwise.
+    virtual std::string FailureReason() const { return {}; }
 };

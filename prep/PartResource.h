@@ -17,4 +17,6 @@ public:
     virtual HRESULT GetPartName(std::string* name) = 0;
     // The interface of the part kind asked from the consumer: IPartFont or IPartImage.
     virtual const IID& PartInterface() const = 0;
+    // Why making the part's content failed, when the resource can say better than its HRESULT.
+    virtual std::string FailureReason() const { return {}; }
 };

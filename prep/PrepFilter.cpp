@@ -18,6 +18,7 @@ HRESULT CPrepFilter::NeutraliseTicket(CXmlDocument* copy, bool* changed)
 HRESULT CPrepFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
 {
     inheritedScaling.reset();
+    idleOwnTicket.reset();
     return UpdateAndPassLevel(ticketStore, consumer.Get(), sequence, "SC_JOB",
                               [this](CXmlDocument* copy, bool* changed) { return NeutraliseTicket(copy, changed); });
 }
@@ -25,6 +26,7 @@ HRESULT CPrepFilter::OnFixedDocumentSequence(IFixedDocumentSequence* sequence)
 HRESULT CPrepFilter::OnFixedDocument(IFixedDocument* document)
 {
     inheritedScaling.reset();
+    idleOwnTicket.reset();
     return UpdateAndPassLevel(ticketStore, consumer.Get(), document, "SC_DOC",
                               [this](CXmlDocument* copy, bool* changed) { return NeutraliseTicket(copy, changed); });
 }
@@ -41,6 +43,7 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
         return hr;
 
     PrepPageSettings settings(&ticketStore, privateNamespace, propertyBag.Get(), &areaCache, &overlayMemo);
+    settings.stopped = &finished;
     bool changed = false;
     hr = ReadPageSettings(settings, ticket, &changed);
     // A printer without an imageable area, or a ticket without what scaling needs: the page as it is.
@@ -58,8 +61,16 @@ HRESULT CPrepFilter::OnFixedPage(IFixedPage* page)
 HRESULT CPrepFilter::ReadPageSettings(PrepPageSettings& settings, CXmlDocument* ticket, bool* changed)
 {
     const auto pageNumber = static_cast<std::uint32_t>(pagesInJob);
-    if (ticketStore.PageTicketFromPart())
-        return ReadPrepSettings(&settings, ticket, false, pageNumber, changed);
+    if (ticketStore.PageTicketFromPart()) {
+        // Page tickets are mostly the same text page after page; reading one is dozens of queries.
+        // Only the job's first page may draw another watermark than the rest.
+        if (idleOwnTicket && ticketStore.PageTicketRepeats())
+            return *idleOwnTicket;
+        const HRESULT hr = ReadPrepSettings(&settings, ticket, false, pageNumber, changed);
+        const bool idle = hr == ResultNotFound || (SUCCEEDED(hr) && !settings.AsksForWork());
+        idleOwnTicket = idle && pageNumber > 1 ? std::optional(hr) : std::nullopt;
+        return hr;
+    }
     // The ticket is the document's: what it changes is never passed on, and the scaling it asks
     // for is that of the page before, unless the overlays differ. The overlays are made for every
     // page: the first page of the job may draw another watermark than the rest.

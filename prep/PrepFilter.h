@@ -41,4 +41,7 @@ private:
         std::optional<CPageScaler> scaler;
     };
     std::optional<InheritedScaling> inheritedScaling;
+    // The result of reading the last page's own ticket when that page, not the job's first,
+    // asked for nothing: a page whose own ticket repeats it asks for nothing either.
+    std::optional<HRESULT> idleOwnTicket;
 };

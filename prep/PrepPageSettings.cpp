@@ -1,5 +1,7 @@
 #include "prep/PrepPageSettings.h"
 
+#include "prep/OverlayLimits.h"
+
 PrepPageSettings::PrepPageSettings(CPrintTicketStore* store, std::string privateNamespaceUri,
                                    IPrintPipelinePropertyBag* bag, CImageableAreaCache* cache, COverlayMemo* memo)
     : ticketStore(store), areaCache(cache), overlayMemo(memo), privateNamespace(std::move(privateNamespaceUri)),
@@ -29,8 +31,13 @@ HRESULT PrepareOverlayResources(PrepPageSettings* settings, IXpsDocumentConsumer
     if (!settings || !page || !cache)
         return E_POINTER;
     for (std::unique_ptr<CPageOverlay>* overlay : {&settings->watermark, &settings->headerFooter}) {
-        if (*overlay && FAILED((*overlay)->PrepareResources(consumer, page, cache)))
+        if (!*overlay)
+            continue;
+        const HRESULT hr = (*overlay)->PrepareResources(consumer, page, cache);
+        if (FAILED(hr)) {
+            TellOverlayLeftOut(**overlay, hr);
             overlay->reset();
+        }
     }
     return S_OK;
 }

@@ -49,6 +49,8 @@ struct PrepPageSettings {
     std::unique_ptr<CPageOverlay> headerFooter;
     // The printer's imageable area for the ticket, 1/96 inch: where the overlays are placed.
     FitRect overlayArea;
+    // The filter's flag that the job is being stopped (see OverlayContext::stopped).
+    const std::atomic<std::int32_t>* stopped = nullptr;
 };
 
 // Everything the part's ticket asks for: the overlays (unless skipOverlays) for page pageNumber of

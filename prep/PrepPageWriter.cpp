@@ -7,6 +7,7 @@
 #include "framework/MarkupNumbers.h"
 #include "framework/MarkupText.h"
 #include "platform/com/XDException.h"
+#include "prep/OverlayLimits.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ CPrepPageWriter::CPrepPageWriter(IPrintWriteStream* sink, CPageScaler* scaler, C
 HRESULT CPrepPageWriter::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
                                         SaxAttributes attributes)
 {
-    if (qName == kFixedPageElement)
-        return StartFixedPage(attributes);
-    if (qName == kFixedPageResources) {
+    if (IsXpsElement(uri, localName, kFixedPageElement))
+        return StartFixedPage(uri, qName, attributes);
+    if (IsXpsElement(uri, localName, kFixedPageResources)) {
         // The resources stay first in a Canvas that holds everything after them, so that what they
         // define keeps its scope inside the scaling Canvas.
         HRESULT hr = WriteStartTag("Canvas");
@@ -51,16 +52,16 @@ HRESULT CPrepPageWriter::OnStartElement(std::string_view uri, std::string_view l
 
 HRESULT CPrepPageWriter::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
 {
-    if (qName == kFixedPageElement)
+    if (IsXpsElement(uri, localName, kFixedPageElement))
         return EndFixedPage();
-    if (qName == kFixedPageResources)
+    if (IsXpsElement(uri, localName, kFixedPageResources))
         return WriteEndTag(kCanvasResources);
     return CMarkupCopier::OnEndElement(uri, localName, qName);
 }
 
 HRESULT CPrepPageWriter::OnCharacters(std::string_view) { return S_OK; }
 
-HRESULT CPrepPageWriter::StartFixedPage(SaxAttributes attributes)
+HRESULT CPrepPageWriter::StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes)
 {
     return GuardResult([&]() -> HRESULT {
         const FixedPageGeometry page = ReadFixedPageGeometry(attributes);
@@ -79,7 +80,7 @@ HRESULT CPrepPageWriter::StartFixedPage(SaxAttributes attributes)
             changes.push_back({"Width", outputWidth});
             changes.push_back({"Height", outputHeight});
         }
-        HRESULT hr = WriteStartTag(kFixedPageElement, attributes, changes);
+        HRESULT hr = WriteFixedPageStartTag(uri, qName, attributes, changes);
         if (SUCCEEDED(hr))
             hr = Writer().CloseStartTag();
         if (FAILED(hr) || !scaler_)
@@ -89,8 +90,9 @@ HRESULT CPrepPageWriter::StartFixedPage(SaxAttributes attributes)
         if (FAILED(hr))
             return Fail(hr, "the FixedPage's content cannot be fitted: a box or the imageable area has no size");
         hr = WriteElementMarkup(canvas);
+        LayOut(&watermark_, w, h);
+        LayOut(&headerFooter_, w, h);
         if (SUCCEEDED(hr) && watermark_) {
-            hr = watermark_->Layout(w, h, overlayArea_);
             std::string before;
             if (SUCCEEDED(hr) && watermark_->DrawsBeforeContent()) {
                 hr = watermark_->GetMarkup(&before, true);
@@ -98,10 +100,19 @@ HRESULT CPrepPageWriter::StartFixedPage(SaxAttributes attributes)
                     hr = WriteElementMarkup(before);
             }
         }
-        if (SUCCEEDED(hr) && headerFooter_)
-            hr = headerFooter_->Layout(w, h, overlayArea_);
         return hr;
     });
+}
+
+void CPrepPageWriter::LayOut(CPageOverlay** overlay, float width, float height)
+{
+    if (!*overlay)
+        return;
+    const HRESULT hr = (*overlay)->Layout(width, height, overlayArea_);
+    if (FAILED(hr)) {
+        TellOverlayLeftOut(**overlay, hr);
+        *overlay = nullptr;
+    }
 }
 
 HRESULT CPrepPageWriter::EndFixedPage()

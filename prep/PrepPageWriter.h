@@ -25,8 +25,12 @@ protected:
     HRESULT OnCharacters(std::string_view text) override;
 
 private:
-    HRESULT StartFixedPage(SaxAttributes attributes);
+    // The FixedPage in the markup namespace uri, written as qName ("FixedPage", "x:FixedPage").
+    HRESULT StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes);
     HRESULT EndFixedPage();
+    // Lays the overlay out for a page of this size; one that cannot be drawn on it is left out of
+    // the page (*overlay becomes null), with a warning.
+    void LayOut(CPageOverlay** overlay, float width, float height);
 
     CPageScaler* scaler_;
     CPageOverlay* watermark_;

@@ -42,6 +42,10 @@ HRESULT CTextWatermark::Layout(float pageWidth, float pageHeight, const FitRect&
         // Centred on the point: half the width to the left, the baseline half the ink height down.
         const auto originX = static_cast<float>(-(font_.TextWidth() / 2));
         const auto originY = static_cast<float>((font_.TextMetrics().ascent - font_.TextMetrics().descent) / 2);
+        if (!AllFinite({x, y, originX, originY})) {
+            failureReason = OffThePageReason(pageWidth, pageHeight);
+            return E_INVALIDARG;
+        }
         // A leading brace would start a markup extension: "{}" keeps it literal.
         if (!text.empty() && text.front() == '{')
             text.insert(0, "{}");

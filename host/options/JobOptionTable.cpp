@@ -8,6 +8,7 @@
 
 #include "host/options/OptionValues.h"
 #include "host/options/TicketFragments.h"
+#include "platform/xml/XmlCharacters.h"
 
 namespace joboptions {
 
@@ -439,12 +440,24 @@ bool DescribeWatermark(const PrinterDescription& printer, OptionListing* listing
     return HasWatermark(printer);
 }
 
-bool ApplyWatermark(const PrinterDescription&, std::string_view value, PsNode* pieces, std::string* reason)
+// A text printed on the page: one line of UTF-8 characters, within kMaxText bytes.
+bool CheckPrintedText(std::string_view text, std::string* reason)
 {
-    if (value.size() > kMaxText) {
+    if (text.size() > kMaxText) {
         *reason = "a text of at most " + std::to_string(kMaxText) + " bytes";
         return false;
     }
+    if (!IsPrintableXmlText(text)) {
+        *reason = "a text of UTF-8 characters without control characters";
+        return false;
+    }
+    return true;
+}
+
+bool ApplyWatermark(const PrinterDescription&, std::string_view value, PsNode* pieces, std::string* reason)
+{
+    if (!CheckPrintedText(value, reason))
+        return false;
     SetWatermarkMode(pieces, !value.empty());
     if (!value.empty()) {
         SetWatermarkMember(pieces, "Type", PsValue::String("Text"));
@@ -596,10 +609,8 @@ bool ApplyHeaderFooter(const PrinterDescription& printer, std::string_view value
         *reason = "the line holds the user's name or a text of your own, not both";
         return false;
     }
-    if (custom.size() > kMaxText) {
-        *reason = "a text of at most " + std::to_string(kMaxText) + " bytes";
+    if (!CheckPrintedText(custom, reason))
         return false;
-    }
     feature.Add(PsNode::Make(PsKind::kOption, Private("On")));
     const bool known = SetHeaderFooterPart(printer, "DateFormat", date ? kDateFormat : "None", &feature) &&
                        SetHeaderFooterPart(printer, "TimeFormat", time ? kTimeFormat : "None", &feature) &&

@@ -1,6 +1,7 @@
 #include "platform/imaging/PngWriter.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <png.h>
@@ -26,12 +27,19 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t size)
 
 void FlushNothing(png_structp) {}
 
+// A failure ends in the long jump; libpng's own messages are not passed on.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 bool HasAlpha(WICPixelFormat format) { return format == WICPixelFormat32bppBGRA || format == WICPixelFormat64bppRGBA; }
 
 // The formats ToRgb reads.
 bool HasRgbReading(WICPixelFormat format)
 {
     switch (format) {
+    case WICPixelFormatBlackWhite:
+    case WICPixelFormat2bppGray:
+    case WICPixelFormat4bppGray:
     case WICPixelFormat1bppIndexed:
     case WICPixelFormat2bppIndexed:
     case WICPixelFormat4bppIndexed:
@@ -65,6 +73,10 @@ void ToRgb(const ImageFrameInfo& info, const std::uint8_t* row, std::uint8_t* ou
         case WICPixelFormat4bppIndexed: palette((row[x / 2] >> (4 - 4 * (x % 2))) & 15, to); break;
         case WICPixelFormat8bppIndexed: palette(row[x], to); break;
         case WICPixelFormat8bppGray: to[0] = to[1] = to[2] = row[x]; break;
+        // Grey levels below 8 bits, spread over 0 to 255.
+        case WICPixelFormatBlackWhite: to[0] = to[1] = to[2] = ((row[x / 8] >> (7 - x % 8)) & 1) * 255; break;
+        case WICPixelFormat2bppGray: to[0] = to[1] = to[2] = ((row[x / 4] >> (6 - 2 * (x % 4))) & 3) * 85; break;
+        case WICPixelFormat4bppGray: to[0] = to[1] = to[2] = ((row[x / 2] >> (4 - 4 * (x % 2))) & 15) * 17; break;
         case WICPixelFormat24bppRGB: to[0] = row[3 * x], to[1] = row[3 * x + 1], to[2] = row[3 * x + 2]; break;
         case WICPixelFormat24bppBGR: to[0] = row[3 * x + 2], to[1] = row[3 * x + 1], to[2] = row[3 * x]; break;
         case WICPixelFormat32bppBGR:
@@ -86,7 +98,7 @@ void ToRgb(const ImageFrameInfo& info, const std::uint8_t* row, std::uint8_t* ou
 
 } // namespace
 
-HRESULT WritePngFrame(CImageFrame& frame, IStream* stream)
+HRESULT WritePngFrame(CImageFrame& frame, IStream* stream, const std::function<bool()>& stopped)
 {
     if (!stream)
         return E_POINTER;
@@ -95,7 +107,7 @@ HRESULT WritePngFrame(CImageFrame& frame, IStream* stream)
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(info.width) * 4);
     if (!HasRgbReading(info.format) || info.width == 0 || info.height == 0)
         return WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop pngInfo = png ? png_create_info_struct(png) : nullptr;
     if (!pngInfo) {
         png_destroy_write_struct(&png, nullptr);
@@ -115,7 +127,7 @@ HRESULT WritePngFrame(CImageFrame& frame, IStream* stream)
                      static_cast<png_uint_32>(std::lround(info.resolutionY / 0.0254)), PNG_RESOLUTION_METER);
     png_write_info(png, pngInfo);
     for (std::uint32_t y = 0; y < info.height; ++y) {
-        state.result = frame.CopyRow(y, row.data(), row.size());
+        state.result = stopped && stopped() ? HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED) : frame.CopyRow(y, row.data(), row.size());
         if (FAILED(state.result))
             png_error(png, "row");
         ToRgb(info, row.data(), rgb.data());

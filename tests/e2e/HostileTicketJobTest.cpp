@@ -2,6 +2,7 @@
 // through or fails in one line that names the ticket and the reason, in little time and memory,
 // with nothing left behind and nothing printed by the libraries underneath.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,31 @@ TEST(LargeTicketJobTest, ATicketWithinTheLimitGoesThroughKeepingItsFeatures)
     ASSERT_EQ(0, run.exitCode) << run.err;
     const ProcessResult listed = RunProcess({"/usr/bin/unzip", "-p", scratch.File("out.xps"), "Metadata/*"});
     EXPECT_NE(std::string::npos, listed.out.find(":UnknownFeature8999\"")) << "the last feature is kept";
+}
+
+// A header asked by the job's own ticket is held to what -O header takes: a text of a million
+// characters (a 184 MB page, 2.9 GB and 20 s once) is cut, with a warning, and prints at once.
+TEST(LargeTicketJobTest, AHeaderOfAMillionCharactersInTheJobTicketIsCutWithAWarning)
+{
+    CScratchDirectory scratch;
+    const std::string header =
+        R"(<psf:Feature name="xc:PageHeaderFooter" xmlns:xc="http://schemas.xpschain.org/printing/2026/keywords"><psf:Option name="xc:On"/>)"
+        R"(<psf:Feature name="xc:IDPrint"><psf:Option name="xc:Custom"/></psf:Feature>)"
+        R"(<psf:Feature name="xc:PositionY"><psf:Option name="xc:Bottom"/></psf:Feature></psf:Feature>)"
+        R"(<psf:Property name="xc:PageHeaderFooterData" xmlns:xc="http://schemas.xpschain.org/printing/2026/keywords">)"
+        R"(<psf:Property name="xc:IDPrintCustomName"><psf:Value xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:type="xsd:string" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)" +
+        std::string(1000000, 'H') + "</psf:Value></psf:Property></psf:Property>";
+    ASSERT_TRUE(WriteZip(scratch.File("job.xps"), JobWithTicket(TicketOf(header), 2)));
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult run = RunPrint(scratch.File("job.xps"), scratch.File("out.xps"), {"--stop-after", "finishfilter"});
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(1u, CountOf(run.err, "the header or footer's IDPrintCustomName of 1000000 bytes is cut to its first 255 characters"))
+        << "told once for the job: " << run.err;
+    const PackageParts parts = ReadPackageParts(scratch.File("out.xps"), ZipCheck::kConsistent);
+    for (const char* page : {"/Documents/1/Pages/1.fpage", "/Documents/1/Pages/2.fpage"})
+        EXPECT_EQ(255u, CountOf(parts.at(page), "UnicodeString=\"H\"")) << "one Glyphs a character";
 }
 
 // A printer whose private settings cannot fit a device mode is refused when it is named, not

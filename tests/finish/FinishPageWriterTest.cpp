@@ -97,6 +97,12 @@ std::vector<WriterCase> WriterCases()
          Page("Width=\"3e38\" Height=\"1056\" ContentBox=\"-3e38,0,10,10\"", ""),
          Written("Width=\"1056.00\" Height=\"" + Fixed2(3e38f) + "\"",
                  "<Canvas RenderTransform=\"0,1,-1,0,1056.00,0\"></Canvas>")},
+        {"APrefixedPageIsMirroredInItsNamespace", Settings(0, 1, 0),
+         "<x:FixedPage xmlns:x=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"816\" Height=\"1056\">"
+         "<x:FixedPage.Resources><x:ResourceDictionary/></x:FixedPage.Resources><x:Path Data=\"M 0,0\"/></x:FixedPage>",
+         std::string(kDeclaration) + "<FixedPage xmlns:x=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"816.00\" "
+             "Height=\"1056.00\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><Canvas RenderTransform=\"-1,0,0,1,816.00,0\">"
+             "<Canvas.Resources><x:ResourceDictionary/></Canvas.Resources><x:Path Data=\"M 0,0\"/></Canvas></FixedPage>"},
         {"AnEmptyPageGetsTheCanvasesDirectly", Settings(0, 1, 0), Page(letter, ""),
          Written("Width=\"816.00\" Height=\"1056.00\"", "<Canvas RenderTransform=\"-1,0,0,1,816.00,0\"></Canvas>")},
     };
@@ -149,7 +155,11 @@ TEST(FinishMarkupTextTest, TheClipAndMarksOfTheLetterArea)
 
 TEST(FinishPageWriterRefusalTest, APageWithoutSizeIsRefusedNamingIt)
 {
-    for (const char* attributes : {"Height=\"1056\"", "Width=\"816\"", "Width=\"wide\" Height=\"1056\""}) {
+    // A page of no size, or less, has no axis to mirror or turn about: refused as the preparation
+    // filter refuses it, rather than written as Width="0.00".
+    for (const char* attributes : {"Height=\"1056\"", "Width=\"816\"", "Width=\"wide\" Height=\"1056\"",
+                                   "Width=\"0\" Height=\"1056\"", "Width=\"816\" Height=\"-1056\"",
+                                   "Width=\"nan\" Height=\"1056\""}) {
         const WriteResult result = Rewrite(Page(attributes, "<Path Data=\"M 5,5\"/>"), Settings(1, 0, 0));
         EXPECT_EQ(E_INVALIDARG, result.hr) << attributes;
         EXPECT_EQ(0u, result.reason.find("/Documents/1/Pages/1.fpage")) << result.reason;

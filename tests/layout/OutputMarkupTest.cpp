@@ -2,6 +2,7 @@
 // pages shifted in place, border lines; and that what they hold stays well-formed and valid.
 #include <gtest/gtest.h>
 
+#include "framework/MarkupCopier.h"
 #include "layout/ComposedPage.h"
 #include "layout/PageEmbedder.h"
 #include "layout/PageNamespace.h"
@@ -124,7 +125,7 @@ TEST_F(OutputMarkupTest, APageWithoutAKnownClipIsClippedToItsOwnSize)
 
 TEST_F(OutputMarkupTest, APageThatCannotBeReadEndsTheEmbeddingWithItsName)
 {
-    auto broken = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/9.fpage", R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06"><Path></FixedPage>)");
+    auto broken = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/9.fpage", R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><Path></FixedPage>)");
     ComposedPage composed;
     ASSERT_EQ(OpenComposedPage(consumer.Get(), "/LO_NUpPage_0.xml", 26458, 26458, Gdiplus::Matrix(), kXps, &composed), S_OK);
     std::string error;
@@ -148,10 +149,108 @@ TEST_F(OutputMarkupTest, APageIsShiftedInPlaceAndKeepsItsMarkupWhenItCannotBeRea
                   R"(<Canvas RenderTransform="1.000000,0.000000,0.000000,1.000000,18.900,0.000" Clip="M 0,0 L 816.00,0 L 816.00,1056.00 L 0, 1056.00 Z">)"
                   R"(<Canvas.Resources><ResourceDictionary/></Canvas.Resources><Path Data="M 0,0" Fill="#FF000000"/></Canvas></FixedPage>)");
 
-    const std::string broken = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06"><Path></FixedPage>)";
+    const std::string broken = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><Path></FixedPage>)";
     auto bad = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/2.fpage", broken);
     EXPECT_EQ(WrapPageInPlace(bad.Get(), shift, &error), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
     EXPECT_EQ(bad->Content(), broken);
+}
+
+// Sizes are read as every filter reads markup numbers: blanks and a leading "+" are no fault, and
+// a size that is no finite number above 0 ends the shift with a reason (never a Clip of 0 or nan).
+TEST_F(OutputMarkupTest, APageSizeIsReadAsEveryFilterReadsItAndAnUnusableOneIsRefused)
+{
+    struct Row {
+        const char* width;
+        const char* clipWidth;  // empty: refused
+    };
+    const Row rows[] = {{"816", "816.00"}, {"+816", "816.00"}, {" 816 ", "816.00"}, {"816.5", "816.50"},
+                        {"nan", ""},      {"inf", ""},        {"0", ""},          {"-5", ""},
+                        {"1e39", ""},     {"8x", ""}};
+    Gdiplus::Matrix shift;
+    shift.Translate(18.9f, 0);
+    for (const Row& row : rows) {
+        const std::string markup = std::string(R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width=")") +
+                                   row.width + R"(" Height="1056"><Path Data="M 0,0" Fill="#FF000000"/></FixedPage>)";
+        auto page = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/1.fpage", markup);
+        std::string error;
+        const HRESULT hr = WrapPageInPlace(page.Get(), shift, &error);
+        if (*row.clipWidth) {
+            ASSERT_EQ(hr, S_OK) << row.width << ": " << error;
+            EXPECT_NE(page->Content().find(std::string("Clip=\"M 0,0 L ") + row.clipWidth + ",0 L "), std::string::npos)
+                << row.width << ": " << page->Content();
+        } else {
+            EXPECT_EQ(hr, E_INVALIDARG) << row.width;
+            EXPECT_NE(error.find("/Documents/1/Pages/1.fpage"), std::string::npos) << error;
+            EXPECT_NE(error.find("no usable Width and Height"), std::string::npos) << error;
+            EXPECT_EQ(page->Content(), markup) << "the page keeps its markup";
+        }
+        // Embedding (N-up) reads the size alike.
+        ComposedPage composed;
+        ASSERT_EQ(OpenComposedPage(consumer.Get(), "/LO_NUpPage_0.xml", 26458, 26458, Gdiplus::Matrix(), kXps, &composed), S_OK);
+        EXPECT_EQ(SUCCEEDED(EmbedPage(page.Get(), &composed, SheetEntry(), &error)), *row.clipWidth != '\0') << row.width;
+        CloseComposedPage(&composed);
+    }
+}
+
+// A page written with a prefix is shifted as any other: the Canvas added inside it belongs to the
+// page's markup namespace.
+TEST_F(OutputMarkupTest, APrefixedPageIsShiftedWithItsNamespaceAsTheDefault)
+{
+    auto page = MakeTestObject<CTestFixedPage>(
+        "/Documents/1/Pages/1.fpage",
+        R"(<x:FixedPage xmlns:x="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><x:FixedPage.Resources><x:ResourceDictionary/></x:FixedPage.Resources><x:Path Data="M 0,0" Fill="#FF000000"/></x:FixedPage>)");
+    Gdiplus::Matrix shift;
+    shift.Translate(18.9f, 0);
+    std::string error;
+    ASSERT_EQ(WrapPageInPlace(page.Get(), shift, &error), S_OK) << error;
+    EXPECT_EQ(page->Content(),
+              std::string(kDeclaration) +
+                  R"(<FixedPage xmlns:x="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056" xmlns="http://schemas.microsoft.com/xps/2005/06">)"
+                  R"(<Canvas RenderTransform="1.000000,0.000000,0.000000,1.000000,18.900,0.000" Clip="M 0,0 L 816.00,0 L 816.00,1056.00 L 0, 1056.00 Z">)"
+                  R"(<Canvas.Resources><x:ResourceDictionary/></Canvas.Resources><x:Path Data="M 0,0" Fill="#FF000000"/></Canvas></FixedPage>)");
+    ComPtr<CXmlDocument> document;
+    ASSERT_EQ(CXmlDocument::Create(document.Put()), S_OK);
+    ASSERT_EQ(document->LoadXml(page->Content()), S_OK) << document->ParseError();
+    ASSERT_EQ(document->SetSelectionNamespaces({{"x", kXps}}), S_OK);
+    XmlNode path;
+    EXPECT_EQ(document->SelectSingleNode("/x:FixedPage/x:Canvas/x:Path", &path), S_OK) << "every element in the namespace";
+}
+
+// An embedded page keeps the markup compatibility declarations with the elements they govern.
+TEST_F(OutputMarkupTest, AnEmbeddedPageKeepsItsIgnorableDeclarations)
+{
+    auto page = MakeTestObject<CTestFixedPage>(
+        "/Documents/1/Pages/1.fpage",
+        R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:v="http://example.com/v" mc:Ignorable="v" Width="816" Height="1056"><v:Thing/><Path Data="M 0,0" Fill="#FF000000"/></FixedPage>)");
+    const std::string composed = Compose(consumer.Get(), Gdiplus::Matrix(), {page.Get()});
+    EXPECT_NE(composed.find(R"(<Canvas xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:v="http://example.com/v" mc:Ignorable="v" RenderTransform=)"),
+              std::string::npos)
+        << composed;
+    EXPECT_NE(composed.find("<v:Thing/>"), std::string::npos) << composed;
+}
+
+// A page the reader takes but nested too deep for the Canvases the chain puts around it is refused
+// when it is first rewritten, by its own name.
+TEST_F(OutputMarkupTest, APageNestedPastWhatTheChainCanWrapIsRefusedByItsName)
+{
+    const auto nested = [](int canvases) {
+        std::string markup = R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056">)";
+        for (int i = 0; i < canvases; ++i)
+            markup += "<Canvas>";
+        markup += R"(<Path Data="M 0,0" Fill="#FF000000"/>)";
+        for (int i = 0; i < canvases; ++i)
+            markup += "</Canvas>";
+        return markup + "</FixedPage>";
+    };
+    Gdiplus::Matrix shift;
+    shift.Translate(18.9f, 0);
+    std::string error;
+    auto deepest = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/1.fpage", nested(MaxRewrittenDepth(RewriteStage::kLayout) - 2));
+    EXPECT_EQ(WrapPageInPlace(deepest.Get(), shift, &error), S_OK) << error;
+    auto deeper = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/2.fpage", nested(254));
+    EXPECT_EQ(WrapPageInPlace(deeper.Get(), shift, &error), HRESULT_FROM_WIN32(ERROR_INVALID_DATA));
+    EXPECT_EQ(error.rfind("/Documents/1/Pages/2.fpage", 0), 0u) << error;
+    EXPECT_NE(error.find("deeper than 248 levels"), std::string::npos) << error;
 }
 
 TEST_F(OutputMarkupTest, ThePageNamespaceIsReadFromTheRoot)

@@ -21,7 +21,7 @@ constexpr std::string_view kXps = "http://schemas.microsoft.com/xps/2005/06";
 class CEmbeddingCopier final : public CMarkupCopier {
 public:
     CEmbeddingCopier(CMarkupWriter& writer, std::string sourcePage, std::string transform)
-        : CMarkupCopier(writer, {.fragment = true, .movedFrom = std::move(sourcePage)}), transform_(std::move(transform))
+        : CMarkupCopier(writer, {.fragment = true, .movedFrom = std::move(sourcePage), .stage = RewriteStage::kLayout}), transform_(std::move(transform))
     {
     }
 

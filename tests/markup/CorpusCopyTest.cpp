@@ -136,7 +136,7 @@ TEST_P(CorpusCopyTest, MovedMarkupPointsAtTheSameParts)
         SCOPED_TRACE(part.name);
         auto sink = Make<CMemorySink>();
         auto source = Make<CMemoryPart>(part.bytes, part.name);
-        auto copier = Make<CMarkupCopier>(static_cast<IPrintWriteStream*>(sink.Get()), MarkupCopyOptions{.fragment = false, .movedFrom = part.name});
+        auto copier = Make<CMarkupCopier>(static_cast<IPrintWriteStream*>(sink.Get()), MarkupCopyOptions{.fragment = false, .movedFrom = part.name, .stage = RewriteStage::kPreparation});
         std::string error;
         ASSERT_EQ(ParsePartMarkup(source.Get(), copier.Get(), &error), S_OK) << error;
         EXPECT_EQ(ReferenceTargets(sink->bytes, kComposed, kComposed), ReferenceTargets(part.bytes, part.name, part.name));

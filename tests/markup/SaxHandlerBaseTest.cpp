@@ -149,7 +149,7 @@ TEST_F(SaxHandlerBaseTest, ABorrowedWriterIsFlushedByItsOwner)
     auto sink = Make<CMemorySink>();
     CMarkupWriter writer(sink.Get());
     {
-        auto first = Make<CMarkupCopier>(writer, MarkupCopyOptions{.fragment = true, .movedFrom = {}});
+        auto first = Make<CMarkupCopier>(writer, MarkupCopyOptions{.fragment = true, .movedFrom = {}, .stage = RewriteStage::kPreparation});
         EXPECT_EQ(first->startDocument(), S_OK);
         EXPECT_EQ(first->WriteStartTag("Canvas"), S_OK);
         EXPECT_EQ(first->WriteEndTag("Canvas"), S_OK);

@@ -2,15 +2,22 @@
 // place on the page, one image part for the job, and the names a ticket must not reach.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/com/XDException.h"
 #include "platform/imaging/ImageDecoder.h"
+#include "platform/imaging/ImagingResult.h"
 #include "prep/BitmapWatermark.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"
 #include "tests/support/TestPropertyBag.h"
+#include "tools/GeneratedImage.h"
 
 namespace {
 
@@ -153,6 +160,78 @@ TEST_F(BitmapWatermarkTest, ATransparentBitmapIsHalfStrengthAndATextContextIsRef
 
     context.chosenSettings.type = WatermarkType::Text;
     EXPECT_THROW(CBitmapWatermark{context}, CXDException);
+}
+
+// Images a ticket may name that once hung the filter for minutes or vanished without a word: each
+// is drawn, or left out at once with the reason in its failure.
+struct HostileImage {
+    const char* name;
+    std::function<std::string()> make;
+    const char* reason;  // empty: drawn
+};
+
+void PrintTo(const HostileImage& row, std::ostream* out) { *out << row.name; }
+
+const HostileImage kHostileImages[] = {
+    {"JpegClaiming65500Square", [] { return MakeClaimingJpeg(65500, 65500); }, "claims 65500 x 65500 pixels"},
+    {"PngClaiming60000Square", [] { return MakeClaimingPng(60000, 60000, false); }, "claims 60000 x 60000 pixels"},
+    {"RgbaPngClaiming30000Square", [] { return MakeClaimingPng(30000, 30000, true); }, "claims 30000 x 30000 pixels"},
+    {"NoImageAtAll", [] { return std::string("not an image"); }, "cannot be decoded"},
+    {"OneBitGreyPng", [] { return MakeGreyPng(16, 1); }, ""},
+    {"TwoBitGreyPng", [] { return MakeGreyPng(16, 2); }, ""},
+    {"FourBitGreyPng", [] { return MakeGreyPng(16, 4); }, ""},
+};
+
+class BitmapWatermarkHostileTest : public BitmapWatermarkTest, public testing::WithParamInterface<HostileImage> {};
+
+TEST_P(BitmapWatermarkHostileTest, IsDrawnOrRefusedAtOnceWithItsReason)
+{
+    Write("watermarks/image.png", GetParam().make());
+    auto page = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/1.fpage");
+    CBitmapWatermark watermark(Context("image.png", bag.Get()));
+    const auto start = std::chrono::steady_clock::now();
+    const HRESULT hr = watermark.PrepareResources(consumer.Get(), page.Get(), &cache);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    if (*GetParam().reason == '\0') {
+        ASSERT_EQ(S_OK, hr) << watermark.FailureReason();
+        ASSERT_EQ(S_OK, watermark.Layout(816, 1056, FitRect{}));
+        // The part is a PNG of the image: black on the left, white on the right.
+        ComPtr<IPartImage> image;
+        ASSERT_EQ(S_OK, QueryTo(consumer->records.at(0).part.Get(), &image));
+        ComPtr<IStream> stream;
+        ASSERT_EQ(S_OK, CreateStreamOnText(static_cast<CTestImagePart*>(image.Get())->content->bytes, stream.Put()));
+        std::unique_ptr<CImageFrame> frame;
+        ASSERT_EQ(S_OK, DecodeImageFrame(stream.Get(), &frame));
+        std::vector<std::uint8_t> row(WICRowBytes(frame->Info().format, frame->Info().width));
+        ASSERT_EQ(S_OK, frame->CopyRow(0, row.data(), row.size()));
+        EXPECT_EQ(0, row[0]);
+        EXPECT_EQ(255, row[row.size() - 1]);
+    } else {
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(0u, watermark.FailureReason().find("the image 'image.png' ")) << watermark.FailureReason();
+        EXPECT_NE(std::string::npos, watermark.FailureReason().find(GetParam().reason)) << watermark.FailureReason();
+        EXPECT_TRUE(page->resources.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, BitmapWatermarkHostileTest, testing::ValuesIn(kHostileImages),
+                         [](const testing::TestParamInfo<HostileImage>& row) { return std::string(row.param.name); });
+
+// A FIFO in the watermark folder is never opened (it would block the filter), and the job's stop
+// ends a long conversion at its next row.
+TEST_F(BitmapWatermarkTest, AFifoIsNotOpenedAndAStoppedJobEndsTheConversion)
+{
+    ASSERT_EQ(0, ::mkfifo((root / "watermarks/fifo.png").c_str(), 0600));
+    auto page = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/1.fpage");
+    CBitmapWatermark fifo(Context("fifo.png", bag.Get()));
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), fifo.PrepareResources(consumer.Get(), page.Get(), &cache));
+    EXPECT_NE(std::string::npos, fifo.FailureReason().find("cannot be read as a plain file")) << fifo.FailureReason();
+
+    const std::atomic<std::int32_t> stopped{1};
+    OverlayContext context = Context("logo.bmp", bag.Get());
+    context.stopped = &stopped;
+    CBitmapWatermark watermark(context);
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED), watermark.PrepareResources(consumer.Get(), page.Get(), &cache));
 }
 
 } // namespace

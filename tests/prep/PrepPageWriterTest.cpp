@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/PartMarkup.h"
+#include "platform/messages/FilterMessages.h"
 #include "prep/PrepPageWriter.h"
 #include "tests/support/TestParts.h"
 
@@ -38,6 +39,7 @@ public:
         return S_OK;
     }
     bool DrawsBeforeContent() override { return drawsBefore; }
+    std::string Name() const override { return "marker"; }
 
     std::optional<FitRect> laidOut;
     FitRect overlayArea;
@@ -95,6 +97,12 @@ std::vector<WriterCase> WriterCases()
               "</Path.Fill></Path>\n"),
          Rewritten("<Path Data=\"M 0,0\"/><Path Data=\"M 1,1\"><Path.Fill><SolidColorBrush Color=\"#FF000000\"/>"
                    "</Path.Fill></Path>")},
+        // A page written with a prefix gets its scaling and overlays as any other, the added
+        // elements in its markup namespace.
+        {"APrefixedPageIsRewrittenInItsNamespace",
+         std::string("<x:FixedPage xmlns:x=\"") + kXps + "\" Width=\"816\" Height=\"1056\"><x:Path Data=\"M 5,5\"/></x:FixedPage>",
+         std::string(kDeclaration) + "<FixedPage xmlns:x=\"" + kXps + "\" Width=\"816.01\" Height=\"1056.01\" xmlns=\"" + kXps +
+             "\">" + Canvas() + "<x:Path Data=\"M 5,5\"/><Path Name=\"Overlay\" Data=\"M 0,0\"/></Canvas>\n</FixedPage>\n"},
         {"AttributeValuesAreEscaped",
          Page("Width=\"816\" Height=\"1056\"",
               "<Glyphs UnicodeString=\"a&lt;b&amp;c\" OriginX=\"0\" OriginY=\"0\"/><Canvas Name=\"x\" "
@@ -168,6 +176,33 @@ TEST(PrepPageWriterOverlayTest, WithoutOverlaysOnlyTheScalingCanvasIsAdded)
               result.markup);
 }
 
+// An overlay that cannot be laid out on a page is left out of it, with a warning; the page is
+// written all the same.
+TEST(PrepPageWriterOverlayTest, AnOverlayThatCannotBeLaidOutIsLeftOut)
+{
+    class CFailingOverlay final : public CPageOverlay {
+    public:
+        HRESULT Layout(float, float, const FitRect&) override { return E_INVALIDARG; }
+        HRESULT PrepareResources(IXpsDocumentConsumer*, IFixedPage*, CPartResourceCache*) override { return S_OK; }
+        HRESULT GetMarkup(std::string*, bool) override { return E_PENDING; }
+        bool DrawsBeforeContent() override { return false; }
+        std::string Name() const override { return "watermark"; }
+        std::string FailureReason() const override { return "its place reaches past what a number holds"; }
+    } watermark;
+    std::vector<FilterMessage> messages;
+    SetFilterMessageSink([&](const FilterMessage& message) { messages.push_back(message); });
+    CPageScaler scaler = LetterWithoutScaling();
+    const WriteResult result = Rewrite(Page("Width=\"816\" Height=\"1056\"", "<Path Data=\"M 5,5\"/>"), &scaler, &watermark);
+    SetFilterMessageSink({});
+    ASSERT_EQ(S_OK, result.hr) << result.reason;
+    EXPECT_EQ(std::string(kDeclaration) + "<FixedPage xmlns=\"" + kXps + "\" Width=\"816.01\" Height=\"1056.01\">" +
+                  Canvas() + "<Path Data=\"M 5,5\"/></Canvas>\n</FixedPage>\n",
+              result.markup);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("prepfilter", messages[0].filter);
+    EXPECT_EQ("no watermark: its place reaches past what a number holds", messages[0].text);
+}
+
 struct RefusedCase {
     const char* name;
     std::string attributes;
@@ -197,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, PrepPageWriterRefusalTest,
     testing::Values(RefusedCase{"NoWidth", "Height=\"1056\"", PageScalingRecord{}},
                     RefusedCase{"ZeroHeight", "Width=\"816\" Height=\"0\"", FitMedia()},
-                    RefusedCase{"HeightNotANumber", "Width=\"816\" Height=\"tall\"", FitMedia()}),
+                    RefusedCase{"HeightNotANumber", "Width=\"816\" Height=\"tall\"", FitMedia()},
+                    RefusedCase{"NegativeWidth", "Width=\"-816\" Height=\"1056\"", PageScalingRecord{}},
+                    RefusedCase{"WidthNotFinite", "Width=\"inf\" Height=\"1056\"", PageScalingRecord{}}),
     RowName<RefusedCase>);
 
 } // namespace

@@ -2,6 +2,7 @@
 // the job's first page and the others across documents, and one font part for the job.
 #include <gtest/gtest.h>
 
+#include "platform/messages/FilterMessages.h"
 #include "prep/PrepFilter.h"
 #include "tests/prep/WatermarkTickets.h"
 #include "tests/support/TestPipeline.h"
@@ -128,5 +129,62 @@ TEST_F(PrepWatermarkTest, NothingToDrawLeavesThePageAlone)
         EXPECT_EQ(0u, pipeline.consumer->Count(SentKind::NewEmptyPart));
     }
 }
+
+// Watermark settings out of any sensible range, as a job's own ticket may give them: brought into
+// bounds, or the watermark left out, each with a warning that names the setting.
+struct HostileSetting {
+    const char* name;
+    std::string fontSize;
+    std::string text;
+    std::string fontName;
+    std::string drawn;  // what the page holds; empty: no watermark
+    std::string warning;
+};
+
+void PrintTo(const HostileSetting& row, std::ostream* out) { *out << row.name; }
+
+std::string FullSettings(const HostileSetting& row)
+{
+    return Container("WatermarkSettings", Member("ID", "integer", "1") + Member("Type", "string", "Text") +
+                                              Member("PostionX", "integer", "0") + Member("PostionY", "integer", "0") +
+                                              Member("FontColor", "integer", "12632256") +
+                                              Member("FontSize", "integer", row.fontSize) + Member("Text", "string", row.text) +
+                                              Member("Angle", "integer", "45") + Member("FontName", "string", row.fontName));
+}
+
+const HostileSetting kHostileSettings[] = {
+    {"NegativeFontSize", "-5", "X", "Arial", "FontRenderingEmSize=\"1\"", "the watermark's FontSize -5 is not 1 to 1000 points: 1 is used"},
+    {"ZeroFontSize", "0", "X", "Arial", "FontRenderingEmSize=\"1\"", "the watermark's FontSize 0 is not 1 to 1000 points: 1 is used"},
+    {"LargestFontSize", "2147483647", "X", "Arial", "FontRenderingEmSize=\"1333\"",
+     "the watermark's FontSize 2147483647 is not 1 to 1000 points: 1000 is used"},
+    {"TextOfAHundredThousandCharacters", "72", std::string(100000, 'W'), "Arial",
+     "UnicodeString=\"" + std::string(255, 'W') + "\"", "the watermark's Text of 100000 bytes is cut to its first 255 characters"},
+    {"FontNameOfAHundredThousandCharacters", "72", "X", std::string(100000, 'F'), "",
+     "no watermark: its FontName of 100000 bytes is longer than a font's name (31 characters)"},
+};
+
+class PrepHostileWatermarkTest : public PrepWatermarkTest, public testing::WithParamInterface<HostileSetting> {};
+
+TEST_P(PrepHostileWatermarkTest, IsBoundedOrLeftOutWithAWarningNamingTheSetting)
+{
+    std::vector<FilterMessage> messages;
+    SetFilterMessageSink([&](const FilterMessage& message) { messages.push_back(message); });
+    const std::string ticket = kLetter + WatermarkFeature("On") + Container("PageWatermarkData", FullSettings(GetParam()));
+    const HRESULT hr = RunJob({2}, ticket, true, &job, &pipeline);
+    SetFilterMessageSink({});
+    ASSERT_EQ(S_OK, hr);
+    for (const auto& page : job.pages) {
+        const std::string& content = page->Content();
+        if (GetParam().drawn.empty())
+            EXPECT_EQ(std::string::npos, content.find("<Glyphs")) << content;
+        else
+            EXPECT_NE(std::string::npos, content.find(GetParam().drawn)) << content.substr(0, 2000);
+    }
+    ASSERT_EQ(1u, messages.size()) << "told once for the job";
+    EXPECT_EQ(GetParam().warning, messages[0].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PrepHostileWatermarkTest, testing::ValuesIn(kHostileSettings),
+                         [](const testing::TestParamInfo<HostileSetting>& row) { return std::string(row.param.name); });
 
 } // namespace
