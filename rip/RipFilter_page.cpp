@@ -74,8 +74,11 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
         return E_FAIL;
     }
 
+    if (keepXpsFeedLoaded && !jobXpsFeed)
+        jobXpsFeed = std::make_unique<XpsFeedLibrary>();
     ComPtr<CMarkupFeeder> feeder;
-    feeder.Attach(new CMarkupFeeder(page, ticketGives->device, controlHandle, feedHandle, true, printerName, jobId));
+    feeder.Attach(new CMarkupFeeder(page, ticketGives->device, controlHandle, feedHandle, true, printerName, jobId,
+                                    jobXpsFeed.get()));
     std::string reason;
     hr = feeder->Feed(page, &reason);
     if (FAILED(hr))
