@@ -60,6 +60,7 @@ HRESULT CRipFilter::StartOperation()
             hr = GuardResult([&] { return OnEndOfParts(); });
     }
     jobXpsFeed.reset();
+    decodedImages.Clear();
     // What the converter delivered stays delivered, also when the job failed.
     if (writer)
         writer->Close();

@@ -13,6 +13,7 @@
 #include "framework/TicketMemo.h"
 #include "platform/desktop/AsyncNotify.h"
 #include "rip/ConverterRecordReader.h"
+#include "rip/DecodedImageCache.h"
 #include "rip/ManualDuplexFileList.h"
 #include "rip/PageDeviceRecord.h"
 #include "rip/PrnCoreLibrary.h"
@@ -95,6 +96,8 @@ private:
     // library so kept from the first page to the end of the job.
     bool keepXpsFeedLoaded = false;
     std::unique_ptr<XpsFeedLibrary> jobXpsFeed;
+    // The images served to the converter in this job.
+    CDecodedImageCache decodedImages{kDecodedImageBudget};
     void* controlHandle = nullptr;
     void* conversionHandle = nullptr;
     void* feedHandle = nullptr;

@@ -80,6 +80,7 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
     feeder.Attach(new CMarkupFeeder(page, ticketGives->device, controlHandle, feedHandle, true, printerName, jobId,
                                     jobXpsFeed.get()));
     std::string reason;
+    const CPageImageCacheBinding imagesOfTheJob(page, &decodedImages);
     hr = feeder->Feed(page, &reason);
     if (FAILED(hr))
         failureReason = reason.empty() ? pageName + ": the converter did not take the page" : reason;

@@ -10,6 +10,7 @@
 
 #include "platform/imaging/ImageFrame.h"
 #include "rip/ConverterImage.h"
+#include "rip/DecodedImageCache.h"
 #include "rip/MarkupFeeder.h"
 #include "rip/ResourceCallbacks.h"
 #include "tests/rip/ConverterHarness.h"
@@ -356,6 +357,50 @@ TEST_F(ResourceCallbacksTest, WaitsForAPartStillArriving)
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(arriving->streams, kShortWait.attempts);
     Release(data);
+}
+
+// An image part that counts the readers asked of it: one a decoding.
+class CCountedImagePart final : public CTestPart<IPartImage> {
+public:
+    using CTestPart::CTestPart;
+    HRESULT GetStream(IPrintReadStream** stream) override
+    {
+        ++streams;
+        return CTestPart::GetStream(stream);
+    }
+    HRESULT GetImageProperties(std::string* contentType) override
+    {
+        *contentType = "image/png";
+        return S_OK;
+    }
+    HRESULT SetImageContent(const char*) override { return E_NOTIMPL; }
+    int streams = 0;
+};
+
+// A page tied to its job's cache serves an image decoded before from there, byte for byte the
+// same; an image too large for the budget, or a page of no job, is decoded each time.
+TEST_F(ResourceCallbacksTest, AnImageIsDecodedOnceForTheJobWithinItsBudget)
+{
+    const auto logo = MakeTestObject<CCountedImagePart>("/Resources/logo.png", MakePng({2, 1, 2, 8, {1, 2, 3, 4, 5, 6}}));
+    const auto large = MakeTestObject<CCountedImagePart>("/Resources/large.png", MakePng({64, 64, 2, 8, Bytes(64 * 64 * 3, 7)}));
+    page->resources["/Resources/logo.png"] = ComPtr<IUnknown>(static_cast<IUnknown*>(logo.Get()));
+    page->resources["/Resources/large.png"] = ComPtr<IUnknown>(static_cast<IUnknown*>(large.Get()));
+    const Bytes unbound = ImageOf("/Resources/logo.png");
+    ASSERT_FALSE(unbound.empty());
+
+    CDecodedImageCache job(4 * (512 + 64 * 64 * 3) - 1);  // the large image is just over a quarter
+    {
+        const CPageImageCacheBinding binding(page.Get(), &job);
+        EXPECT_EQ(ImageOf("/Resources/logo.png"), unbound);
+        EXPECT_EQ(ImageOf("/Resources/logo.png"), unbound);
+        EXPECT_EQ(ImageOf("/Resources/large.png").size(), 512u + 64 * 64 * 3);
+        EXPECT_EQ(ImageOf("/Resources/large.png").size(), 512u + 64 * 64 * 3);
+    }
+    EXPECT_EQ(logo->streams, 2) << "once unbound, once for the job";
+    EXPECT_EQ(large->streams, 2) << "too large to keep";
+    EXPECT_EQ(ImageOf("/Resources/logo.png"), unbound);
+    EXPECT_EQ(logo->streams, 3) << "the page is no longer tied to the job";
+    EXPECT_EQ(allocator.allocations, allocator.releases);
 }
 
 TEST_F(ResourceCallbacksTest, UndecodableImagesFail)
