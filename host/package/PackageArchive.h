@@ -56,6 +56,10 @@ public:
     // they fit the resource budget. A part that cannot be read whole gets a plain reader, which
     // reports the damage when it comes to it.
     HRESULT OpenSharedStream(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key, IPrintReadStream** stream);
+    // The part's inflated bytes, read whole; a failure when it cannot be read whole (a plain reader
+    // then reports the damage when it comes to it).
+    HRESULT ReadWhole(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key,
+                      std::shared_ptr<const std::string>* bytes);
 
     CPackageDiagnostics& Diagnostics() { return diagnostics_; }
     const std::string& Path() const { return path_; }
