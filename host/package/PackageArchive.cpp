@@ -179,6 +179,16 @@ HRESULT CPackageArchive::OpenSharedStream(const PackageEntry& entry, const std::
     });
 }
 
+bool CPackageArchive::ReserveReadAhead(std::uint64_t size)
+{
+    std::uint64_t held = readAhead_.load();
+    do {
+        if (held + size > kReadAheadBudget)
+            return false;
+    } while (!readAhead_.compare_exchange_weak(held, held + size));
+    return true;
+}
+
 HRESULT CPackageArchive::ReadWhole(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key,
                                    std::shared_ptr<const std::string>* bytes)
 {

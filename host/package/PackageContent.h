@@ -14,10 +14,16 @@ class CPackageContent final : public CPartContent {
 public:
     // shared: a resource that many pages may name, read through the archive's resource budget.
     // inflated: the part's bytes, read already, for the first reader alone (a page scanned for its
-    // resources is not inflated again by the filter that reads it next).
+    // resources is not inflated again by the filter that reads it next), in room the archive
+    // reserved for them (ReserveReadAhead), which goes back when they are taken or dropped.
     CPackageContent(std::shared_ptr<CPackageArchive> archive, const PackageEntry* entry, std::optional<FontObfuscationKey> key,
                     bool shared = false, std::shared_ptr<const std::string> inflated = nullptr)
         : archive_(std::move(archive)), entry_(entry), key_(key), shared_(shared), inflated_(std::move(inflated)) {}
+    ~CPackageContent() override
+    {
+        if (inflated_)
+            archive_->ReleaseReadAhead(inflated_->size());
+    }
     HRESULT OpenStream(IPrintReadStream** stream) const override
     {
         if (std::shared_ptr<const std::string> first = TakeInflated()) {
@@ -33,6 +39,8 @@ private:
     std::shared_ptr<const std::string> TakeInflated() const
     {
         std::lock_guard lock(inflatedLock_);
+        if (inflated_)
+            archive_->ReleaseReadAhead(inflated_->size());
         return std::move(inflated_);
     }
 

@@ -257,11 +257,16 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
     // A page of usual size is inflated once: the bytes scanned here go to the page's first reader.
     const PackageEntry* entry = archive_->Find(name);
     std::shared_ptr<const std::string> inflated;
-    if (entry->size <= kPageReadWhole && FAILED(archive_->ReadWhole(*entry, std::nullopt, &inflated)))
+    if (entry->size <= kPageReadWhole && archive_->ReserveReadAhead(entry->size) &&
+        FAILED(archive_->ReadWhole(*entry, std::nullopt, &inflated))) {
+        archive_->ReleaseReadAhead(entry->size);
         inflated = nullptr;
+    }
+    // The content owns the room reserved from here on, also when the page fails below.
+    auto content = std::make_shared<CPackageContent>(archive_, entry, std::nullopt, false, inflated);
     ComPtr<IPrintReadStream> markup;
     if (inflated)
-        markup.Attach(new CMemoryReadStream(inflated));
+        markup.Attach(new CMemoryReadStream(std::move(inflated)));
     else
         markup = Open(name);
     std::vector<MarkupReference> references;
@@ -279,10 +284,8 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
             Fail(name, "has a ResourceDictionary Source \"" + reference.uri + "\" that does not name a part of the package");
     }
     ComPtr<IUnknown> page;
-    page.Attach(static_cast<IFixedPage*>(new CFixedPagePart(entry->name,
-                                                            std::make_shared<CPackageContent>(archive_, entry, std::nullopt, false,
-                                                                                              std::move(inflated)),
-                                                            TicketOf(name, relationships), PageResources(name, std::move(named)))));
+    page.Attach(static_cast<IFixedPage*>(new CFixedPagePart(entry->name, std::move(content), TicketOf(name, relationships),
+                                                            PageResources(name, std::move(named)))));
     return page;
 }
 
