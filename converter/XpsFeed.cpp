@@ -1,6 +1,6 @@
 // XPSFEED of the reference converter: takes the page values and the page markup call by call and
-// writes each call to the call log (docs/converter.md). Loaded anew for every page, so all state
-// lives in the session behind the feed handle.
+// writes each call to the call log (docs/converter.md). Loaded anew for every page, or once for the
+// job (KeepXpsFeedLoaded), so all state lives in the session behind the feed handle.
 #include <type_traits>
 
 #include "converter/ConverterSession.h"

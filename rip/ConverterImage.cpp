@@ -31,7 +31,8 @@ void PutResolution(std::uint8_t* header, std::size_t offset, std::size_t fractio
 
 } // namespace
 
-HRESULT BuildConverterImage(CImageFrame& frame, ConverterAllocateFn allocate, ConverterReleaseFn release, void** data)
+HRESULT BuildConverterImage(CImageFrame& frame, ConverterAllocateFn allocate, ConverterReleaseFn release, void** data,
+                            std::uint32_t* size)
 {
     if (!data || !allocate || !release)
         return E_POINTER;
@@ -84,6 +85,8 @@ HRESULT BuildConverterImage(CImageFrame& frame, ConverterAllocateFn allocate, Co
             converter.Convert(row.data(), block + kConverterImageHeaderSize + y * outRow);
         }
         *data = block;
+        if (size)
+            *size = static_cast<std::uint32_t>(total);
         return S_OK;
     });
 }

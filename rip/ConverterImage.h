@@ -15,6 +15,8 @@ inline constexpr std::uint64_t kMaxConverterImageBytes = 512ull << 20;
 inline constexpr std::uint32_t kMaxConverterImageSide = 0xFFFF;
 
 // Builds the block for frame with allocate, converting one row at a time through one source row
-// buffer. On success *data owns the block; on failure *data is null and a block already allocated
-// went back through release. The header fields are those of docs/converter.md.
-HRESULT BuildConverterImage(CImageFrame& frame, ConverterAllocateFn allocate, ConverterReleaseFn release, void** data);
+// buffer. On success *data owns the block and *size (optional) tells its bytes; on failure *data is
+// null and a block already allocated went back through release. The header fields are those of
+// docs/converter.md.
+HRESULT BuildConverterImage(CImageFrame& frame, ConverterAllocateFn allocate, ConverterReleaseFn release, void** data,
+                            std::uint32_t* size = nullptr);

@@ -18,9 +18,10 @@ constexpr std::uint32_t kElementsPerCancellationCheck = 256;
 
 CMarkupFeeder::CMarkupFeeder(IFixedPage* page_, const PageDeviceRecord& device_, void* controlHandle_,
                              void* feedHandle_, bool pageSetup_, const std::string& printerName,
-                             std::uint32_t jobId_)
-    : page(page_), pageSetup(pageSetup_), device(device_), controlHandle(controlHandle_), feedHandle(feedHandle_),
-      jobId(jobId_)
+                             std::uint32_t jobId_, const XpsFeedLibrary* keptFeed_)
+    : page(page_), keptFeed(keptFeed_), ownFeed(keptFeed_ ? nullptr : std::make_unique<const XpsFeedLibrary>()),
+      xpsFeed(keptFeed_ ? *keptFeed_ : *ownFeed), pageSetup(pageSetup_), device(device_),
+      controlHandle(controlHandle_), feedHandle(feedHandle_), jobId(jobId_)
 {
     if (!printerName.empty() && FAILED(OpenPrinterW(printerName, &printer)))
         printer = nullptr;
@@ -156,7 +157,8 @@ HRESULT CMarkupFeeder::FeedRemoteDictionary(std::string* why)
         return hr;
     }
     ComPtr<CMarkupFeeder> feeder;
-    feeder.Attach(new CMarkupFeeder(page.Get(), PageDeviceRecord{}, controlHandle, feedHandle, false, {}, 0));
+    feeder.Attach(
+        new CMarkupFeeder(page.Get(), PageDeviceRecord{}, controlHandle, feedHandle, false, {}, 0, keptFeed));
     std::string reason;
     hr = feeder->Feed(dictionary.Get(), &reason);
     if (FAILED(hr))

@@ -5,6 +5,7 @@
 // converter. At every end of an ImageBrush, and every few hundred element ends, the print job is
 // checked for cancellation.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/SaxHandlerBase.h"
@@ -16,11 +17,13 @@
 
 class CMarkupFeeder final : public CSaxHandlerBase {
 public:
-    // Loads XPSFEED; opens the printer for the cancellation check when printerName is not empty.
-    // pageSetup is on for a page and off for a remote dictionary (no page values are sent then, and
-    // the dictionary's own Source references are not followed).
+    // Feeds through keptFeed, the job's XPSFEED, or loads XPSFEED for itself when it is null; opens
+    // the printer for the cancellation check when printerName is not empty. pageSetup is on for a
+    // page and off for a remote dictionary (no page values are sent then, and the dictionary's own
+    // Source references are not followed).
     CMarkupFeeder(IFixedPage* page, const PageDeviceRecord& device, void* controlHandle, void* feedHandle,
-                  bool pageSetup, const std::string& printerName, std::uint32_t jobId);
+                  bool pageSetup, const std::string& printerName, std::uint32_t jobId,
+                  const XpsFeedLibrary* keptFeed = nullptr);
 
     // Feeds part (the page, or a dictionary of it) and answers the parse's result: E_FAIL when
     // XPSFEED is missing or refuses a call, 0x8007003F when the job was cancelled. *errorMessage
@@ -40,7 +43,9 @@ private:
     HRESULT FeedRemoteDictionary(std::string* why);
 
     ComPtr<IFixedPage> page;
-    XpsFeedLibrary xpsFeed;
+    const XpsFeedLibrary* keptFeed;
+    std::unique_ptr<const XpsFeedLibrary> ownFeed;  // loaded for this feed alone when none is kept
+    const XpsFeedLibrary& xpsFeed;
     std::string lastElement;
     bool elementOpen = false;
     std::string dictionarySource;

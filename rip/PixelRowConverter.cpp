@@ -358,8 +358,9 @@ void CPixelRowConverter::Convert(const std::uint8_t* s, std::uint8_t* out)
                 out[3] = 0;
                 continue;
             }
+            // Both curves unrounded: the colour is truncated once, after the division.
             for (unsigned c = 0; c < 3; ++c)
-                out[c] = static_cast<std::uint8_t>(std::min(255.0, LinearTo8Bit(Float32(s + 4 * c)) * 255 / a));
+                out[c] = static_cast<std::uint8_t>(std::min(255.0, Curve(Float32(s + 4 * c)) * 255 / a));
             out[3] = static_cast<std::uint8_t>(a);
         }
         return;

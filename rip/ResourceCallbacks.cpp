@@ -1,5 +1,6 @@
 #include "rip/ResourceCallbacks.h"
 
+#include <cstring>
 #include <thread>
 #include <type_traits>
 
@@ -8,6 +9,7 @@
 #include "platform/imaging/ImageDecoder.h"
 #include "platform/imaging/ImagingResult.h"
 #include "rip/ConverterImage.h"
+#include "rip/DecodedImageCache.h"
 
 #define RIP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -113,6 +115,16 @@ std::int32_t ServeImageData(ConverterAllocateFn allocate, ConverterReleaseFn rel
     const HRESULT hr = GuardResult([&]() -> HRESULT {
         ComPtr<IPartImage> part;
         ThrowIfFailed(FindPageResource(static_cast<IFixedPage*>(page), partName, &part));
+        CDecodedImageCache* const cache = CPageImageCacheBinding::For(page);
+        IUnknown* const key = part.Get();
+        if (const auto kept = cache ? cache->Find(key) : nullptr) {
+            void* block = allocate(static_cast<std::uint32_t>(kept->block.size()));
+            if (!block)
+                return E_OUTOFMEMORY;
+            std::memcpy(block, kept->block.data(), kept->block.size());
+            *data = block;
+            return S_OK;
+        }
         // Until the part holds enough bytes for a decoder to know it, no decoder takes it.
         std::unique_ptr<CImageFrame> frame;
         HRESULT decoded = WINCODEC_ERR_COMPONENTNOTFOUND;
@@ -128,7 +140,13 @@ std::int32_t ServeImageData(ConverterAllocateFn allocate, ConverterReleaseFn rel
                 decoded = DecodeImageFrame(adapter.Get(), &frame);
         }
         ThrowIfFailed(decoded);
-        return BuildConverterImage(*frame, allocate, release, data);
+        std::uint32_t size = 0;
+        ThrowIfFailed(BuildConverterImage(*frame, allocate, release, data, &size));
+        if (cache && cache->Takes(size)) {
+            const auto* bytes = static_cast<const std::uint8_t*>(*data);
+            cache->Keep(key, std::make_shared<const DecodedImage>(DecodedImage{ComPtr<IUnknown>(key), {bytes, bytes + size}}));
+        }
+        return S_OK;
     });
     return SUCCEEDED(hr) ? 1 : 0;
 }

@@ -59,6 +59,8 @@ HRESULT CRipFilter::StartOperation()
         if (SUCCEEDED(hr))
             hr = GuardResult([&] { return OnEndOfParts(); });
     }
+    jobXpsFeed.reset();
+    decodedImages.Clear();
     // What the converter delivered stays delivered, also when the job failed.
     if (writer)
         writer->Close();
@@ -116,6 +118,8 @@ HRESULT CRipFilter::OnEndOfParts()
     // Both closes are made whatever the first answered, so that the converter lets go of the job;
     // the first refusal names the cause.
     const char* refused = nullptr;
+    // XPSFEED goes before the converter closes, as it does after every page when it is not kept.
+    jobXpsFeed.reset();
     if (conversionHandle && !prnCore.PrnCtrlXPS2SPDLClose(std::exchange(conversionHandle, nullptr)))
         refused = "PrnCtrlXPS2SPDLClose";
     feedHandle = nullptr;
@@ -187,6 +191,15 @@ void CRipFilter::ReadOutputProperties()
         CVariant value;
         if (propertyBag->GetProperty(name, &value) == S_OK && (value.vt == VT_I4 || value.vt == VT_UI4))
             *field = value.lVal;
+    }
+    keepXpsFeedLoaded = false;
+    if (CVariant keep; propertyBag->GetProperty(kKeepXpsFeedLoadedProperty, &keep) == S_OK) {
+        const bool flag = (keep.vt == VT_I4 || keep.vt == VT_UI4) && (keep.lVal == 0 || keep.lVal == 1);
+        if (flag)
+            keepXpsFeedLoaded = keep.lVal == 1;
+        else
+            ReportFilterWarning(kRipFilterName, std::string("the pipeline property ") + kKeepXpsFeedLoadedProperty +
+                                                    " must be 0 or 1: XPSFEED is loaded for every page");
     }
 }
 

@@ -3,6 +3,7 @@
 // device converter (PRNCORE and XPSFEED of the driver) as a DEVMODE, page values and its markup,
 // and what the converter delivers is written to the printer stream as it arrives.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "framework/TicketMemo.h"
 #include "platform/desktop/AsyncNotify.h"
 #include "rip/ConverterRecordReader.h"
+#include "rip/DecodedImageCache.h"
 #include "rip/ManualDuplexFileList.h"
 #include "rip/PageDeviceRecord.h"
 #include "rip/PrnCoreLibrary.h"
+#include "rip/XpsFeedLibrary.h"
 
 class CXmlDocument;
 
@@ -89,6 +92,12 @@ private:
     ComPtr<IXpsDocumentProvider> reader;
     ComPtr<IPrintPipelineProgressReport> progress;  // the pipeline's, while a job runs; may be null
     PrnCoreLibrary prnCore;
+    // Whether the driver lets XPSFEED stay loaded for the job (kKeepXpsFeedLoadedProperty), and the
+    // library so kept from the first page to the end of the job.
+    bool keepXpsFeedLoaded = false;
+    std::unique_ptr<XpsFeedLibrary> jobXpsFeed;
+    // The images served to the converter in this job.
+    CDecodedImageCache decodedImages{kDecodedImageBudget};
     void* controlHandle = nullptr;
     void* conversionHandle = nullptr;
     void* feedHandle = nullptr;

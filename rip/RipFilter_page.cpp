@@ -74,9 +74,13 @@ HRESULT CRipFilter::ConvertPage(IFixedPage* page)
         return E_FAIL;
     }
 
+    if (keepXpsFeedLoaded && !jobXpsFeed)
+        jobXpsFeed = std::make_unique<XpsFeedLibrary>();
     ComPtr<CMarkupFeeder> feeder;
-    feeder.Attach(new CMarkupFeeder(page, ticketGives->device, controlHandle, feedHandle, true, printerName, jobId));
+    feeder.Attach(new CMarkupFeeder(page, ticketGives->device, controlHandle, feedHandle, true, printerName, jobId,
+                                    jobXpsFeed.get()));
     std::string reason;
+    const CPageImageCacheBinding imagesOfTheJob(page, &decodedImages);
     hr = feeder->Feed(page, &reason);
     if (FAILED(hr))
         failureReason = reason.empty() ? pageName + ": the converter did not take the page" : reason;

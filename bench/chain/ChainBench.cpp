@@ -8,7 +8,11 @@
 //   - every case: the 2000-page job's peak memory at most 1.5 times the 200-page job's;
 //   - the chain stopped after the finisher: at most twice the floor's time;
 //   - everything together, 2000 pages: at least 1000 pages per second and below 40 MB.
+// Then the peers on the 2000-page job in the same run (PrintPeers): cups-filters' pdftopdf doing
+// 4-up two-sided on the same pages as PDF, against everything into device data and 4-up two-sided
+// into a package.
 // Exit status 0 when all hold. bench/chain/run [BUILD_DIR] builds and runs it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +172,61 @@ bool Best(const std::vector<std::string>& argv, Measure* best)
 
 constexpr int kPages[2] = {200, 2000};
 
+// The peers' targets, on the 2000-page job: everything into device data at least as fast as
+// pdftopdf's 4-up two-sided, 4-up two-sided into a package at least twice as fast, and everything's
+// peak memory below pdftopdf's (and at most 1.5 times the 200-page job's).
+constexpr const char* kPdfToPdf = "/usr/lib/cups/filter/pdftopdf";
+
+// A command line run through the shell, which execs it: for redirections and a changed environment.
+std::vector<std::string> Shell(const std::string& command) { return {"/bin/sh", "-c", "exec " + command}; }
+
+// Prints the peers' rows and the ratios; true when their targets hold. job: the 2000-page package;
+// everything: the everything case measured on both jobs.
+bool PrintPeers(const std::string& work, const std::string& bin, const std::string& job, const Measure (&everything)[2])
+{
+    const int pages = kPages[1];
+    // The same pages as PDF, made once: a work directory given again keeps it.
+    const std::string pdf = work + "/job-" + std::to_string(pages) + ".pdf";
+    Measure made;
+    if (access(pdf.c_str(), R_OK) != 0 &&
+        !RunMeasured(Shell("mutool convert -o '" + pdf + "' '" + job + "' >/dev/null 2>&1"), &made)) {
+        std::fprintf(stderr, "chainbench: mutool convert could not make %s\n", pdf.c_str());
+        return false;
+    }
+    // pdftopdf as CUPS runs it without a PPD: job id, user, title, copies, options, file.
+    Measure pdftopdf;
+    if (!Best(Shell("env -u PPD " + std::string(kPdfToPdf) +
+                    " 1 user title 1 'number-up=4 sides=two-sided-long-edge' '" + pdf + "' >/dev/null 2>/dev/null"),
+              &pdftopdf))
+        return false;
+    Case fourUp{"4-up two-sided", {kFourUp, kTwoSided}, {}};
+    const std::string ticket = work + "/ticket-peers.xml";
+    Measure package;
+    if (!WriteJobTicket(fourUp, {}, ticket) ||
+        !Best({bin + "/xpschain", "print", job, "-o", work + "/out-4up.xps", "--stop-after", "finishfilter", "--quiet",
+               "--job-ticket", ticket},
+              &package))
+        return false;
+
+    const double peer = pages / pdftopdf.seconds;
+    const double all = pages / everything[1].seconds;
+    const double xps = pages / package.seconds;
+    std::printf("\n%-44s %9s %9s %7s\n", ("peers, " + std::to_string(pages) + " pages").c_str(), "p/s", "MiB", "ratio");
+    std::printf("%-44s %9.0f %9.1f %7s\n", "pdftopdf 4-up two-sided (PDF)", peer, pdftopdf.peakKiB / 1024.0, "1.00");
+    std::printf("%-44s %9.0f %9.1f %7.2f\n", "xpschain everything into device data", all,
+                everything[1].peakKiB / 1024.0, all / peer);
+    std::printf("%-44s %9.0f %9.1f %7.2f\n", "xpschain 4-up two-sided into XPS", xps, package.peakKiB / 1024.0, xps / peer);
+    const bool speed = all >= peer;
+    const bool fourUpSpeed = xps >= 2 * peer;
+    const double growth = static_cast<double>(everything[1].peakKiB) / static_cast<double>(everything[0].peakKiB);
+    const bool memory = growth <= 1.5 && everything[1].peakKiB < pdftopdf.peakKiB;
+    std::printf("everything into device data at least 1.0 x pdftopdf: %.2f, %s\n", all / peer, speed ? "holds" : "MISSED");
+    std::printf("4-up two-sided into XPS at least 2.0 x pdftopdf: %.2f, %s\n", xps / peer, fourUpSpeed ? "holds" : "MISSED");
+    std::printf("everything's memory: 2000/200 pages %.2f (at most 1.50), %.1f MiB against pdftopdf's %.1f MiB: %s\n", growth,
+                everything[1].peakKiB / 1024.0, pdftopdf.peakKiB / 1024.0, memory ? "holds" : "MISSED");
+    return speed && fourUpSpeed && memory;
+}
+
 // One row: a case measured on both jobs, against the floor of each.
 bool PrintRow(const char* name, const Measure (&runs)[2], const Measure (&floors)[2], bool* memoryHolds)
 {
@@ -224,6 +283,7 @@ int main(int argc, char** argv)
     const bool timeHolds = packageRuns[0].seconds <= 2 * floors[0].seconds && packageRuns[1].seconds <= 2 * floors[1].seconds;
 
     bool everythingHolds = true;
+    Measure everythingRuns[2];
     for (const Case& c : kCases) {
         const std::string ticket = work + "/ticket.xml";
         if (!WriteJobTicket(c, examples, ticket))
@@ -239,12 +299,15 @@ int main(int argc, char** argv)
                 return 2;
         }
         PrintRow(c.name, runs, floors, &memoryHolds);
-        if (c.everything)
+        if (c.everything) {
             everythingHolds = kPages[1] / runs[1].seconds >= 1000 && runs[1].peakKiB < 40 * 1024;
+            std::copy(std::begin(runs), std::end(runs), std::begin(everythingRuns));
+        }
     }
     std::printf("\nratio: time against the floor's; growth: peak memory of 2000 pages / 200 pages (target at most 1.50)\n");
     std::printf("peak memory growth at most 1.50 in every case: %s\n", memoryHolds ? "holds" : "MISSED");
     std::printf("stopped after the finisher, at most twice the floor's time: %s\n", timeHolds ? "holds" : "MISSED");
     std::printf("everything, 2000 pages: at least 1000 pages/s and below 40 MB: %s\n", everythingHolds ? "holds" : "MISSED");
-    return memoryHolds && timeHolds && everythingHolds ? 0 : 1;
+    const bool peersHold = PrintPeers(work, bin, inputs[1], everythingRuns);
+    return memoryHolds && timeHolds && everythingHolds && peersHold ? 0 : 1;
 }

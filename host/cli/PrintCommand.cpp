@@ -198,6 +198,7 @@ int RunPrintCommand(const PrintOptions& options)
         return fail(error, kExitUsage);
     description.driverDirectory = options.driverDirectory.empty() ? programDirectory + "/" XPSCHAIN_DRIVER_DIR_FROM_PROGRAM
                                                                    : options.driverDirectory;
+    description.pipelineProperties = request.pipeline.properties;
     description.extraProperties = options.properties;
     const ComPtr<CUserDesktop> desktop = CUserDesktop::Create();
     description.classFactory = CPrintClassFactory::Create(desktop.Get()).Get();

@@ -170,23 +170,47 @@ HRESULT CPackageArchive::OpenSharedStream(const PackageEntry& entry, const std::
         const std::string cacheKey = key ? entry.name + "\n(restored)" : entry.name;
         std::shared_ptr<const std::string> bytes = sharedParts_.Find(cacheKey);
         if (!bytes) {
-            ComPtr<IPrintReadStream> reader;
-            ThrowIfFailed(OpenStream(entry, key, reader.Put()));
-            std::string whole(static_cast<std::size_t>(entry.size), '\0');
-            std::size_t done = 0;
-            BOOL end = 0;
-            while (done < whole.size() && !end) {
-                ULONG read = 0;
-                if (FAILED(reader->ReadBytes(whole.data() + done, static_cast<ULONG>(whole.size() - done), &read, &end)) || read == 0)
-                    return OpenStream(entry, key, stream);
-                done += read;
-            }
-            if (done != whole.size())
+            if (FAILED(ReadWhole(entry, key, &bytes)))
                 return OpenStream(entry, key, stream);
-            bytes = std::make_shared<const std::string>(std::move(whole));
             sharedParts_.Keep(cacheKey, bytes);
         }
         *stream = new CMemoryReadStream(std::move(bytes));
+        return S_OK;
+    });
+}
+
+bool CPackageArchive::ReserveReadAhead(std::uint64_t size)
+{
+    std::uint64_t held = readAhead_.load();
+    do {
+        if (held + size > kReadAheadBudget)
+            return false;
+    } while (!readAhead_.compare_exchange_weak(held, held + size));
+    return true;
+}
+
+HRESULT CPackageArchive::ReadWhole(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key,
+                                   std::shared_ptr<const std::string>* bytes)
+{
+    return GuardResult([&] {
+        ComPtr<IPrintReadStream> reader;
+        ThrowIfFailed(OpenStream(entry, key, reader.Put()));
+        // One byte more than the entry declares is asked for, so that a part going on past it fails
+        // here and is left to a plain reader to report.
+        std::string whole(static_cast<std::size_t>(entry.size) + 1, '\0');
+        std::size_t done = 0;
+        BOOL end = 0;
+        while (done < whole.size() && !end) {
+            ULONG read = 0;
+            if (FAILED(reader->ReadBytes(whole.data() + done, static_cast<ULONG>(whole.size() - done), &read, &end)) ||
+                (read == 0 && !end))
+                return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+            done += read;
+        }
+        if (done != entry.size)
+            return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+        whole.resize(done);
+        *bytes = std::make_shared<const std::string>(std::move(whole));
         return S_OK;
     });
 }

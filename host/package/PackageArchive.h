@@ -3,6 +3,7 @@
 // the lock under which every stream inflates. Shared by the provider, its parts and their streams.
 #include <zip.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +39,10 @@ inline constexpr std::uint64_t kMaxJobSize = 8ull << 30;
 // The inflated resources kept for the pages that share them; a few fonts and images of a job.
 inline constexpr std::uint64_t kSharedPartBudget = 16ull << 20;
 
+// The pages read whole for their resource scan and kept for their first reader: the pages in flight
+// fit, and pages a filter holds unread (a booklet's) stop taking room once it is full.
+inline constexpr std::uint64_t kReadAheadBudget = 2ull << 20;
+
 class CPackageArchive : public std::enable_shared_from_this<CPackageArchive> {
 public:
     // Opens the ZIP, checks every entry (name inside the package, sizes, pieces) and reads the
@@ -56,6 +61,14 @@ public:
     // they fit the resource budget. A part that cannot be read whole gets a plain reader, which
     // reports the damage when it comes to it.
     HRESULT OpenSharedStream(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key, IPrintReadStream** stream);
+    // The part's inflated bytes, read whole; a failure when it cannot be read whole (a plain reader
+    // then reports the damage when it comes to it).
+    HRESULT ReadWhole(const PackageEntry& entry, const std::optional<FontObfuscationKey>& key,
+                      std::shared_ptr<const std::string>* bytes);
+    // Room for bytes read ahead of their first reader (kReadAheadBudget): false when it is taken.
+    // What was reserved is given back when the reader takes the bytes or the part goes unread.
+    bool ReserveReadAhead(std::uint64_t size);
+    void ReleaseReadAhead(std::uint64_t size) { readAhead_.fetch_sub(size); }
 
     CPackageDiagnostics& Diagnostics() { return diagnostics_; }
     const std::string& Path() const { return path_; }
@@ -76,4 +89,5 @@ private:
     ContentTypeMap contentTypes_;
     CPackageDiagnostics diagnostics_;
     CInflatedPartCache sharedParts_{kSharedPartBudget};
+    std::atomic<std::uint64_t> readAhead_{0};
 };

@@ -7,6 +7,7 @@
 #include "host/package/DocumentParts.h"
 #include "host/package/FixedPagePart.h"
 #include "host/package/FontPart.h"
+#include "host/package/MemoryReadStream.h"
 #include "host/package/PackageContent.h"
 #include "host/package/PartName.h"
 #include "host/package/TypedPart.h"
@@ -253,9 +254,24 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
             named.push_back({KindOf(r.target), r.target});
         }
     }
+    // A page of usual size is inflated once: the bytes scanned here go to the page's first reader.
+    const PackageEntry* entry = archive_->Find(name);
+    std::shared_ptr<const std::string> inflated;
+    if (entry->size <= kPageReadWhole && archive_->ReserveReadAhead(entry->size) &&
+        FAILED(archive_->ReadWhole(*entry, std::nullopt, &inflated))) {
+        archive_->ReleaseReadAhead(entry->size);
+        inflated = nullptr;
+    }
+    // The content owns the room reserved from here on, also when the page fails below.
+    auto content = std::make_shared<CPackageContent>(archive_, entry, std::nullopt, false, inflated);
+    ComPtr<IPrintReadStream> markup;
+    if (inflated)
+        markup.Attach(new CMemoryReadStream(std::move(inflated)));
+    else
+        markup = Open(name);
     std::vector<MarkupReference> references;
     std::string why;
-    const HRESULT hr = ScanMarkupReferences(Open(name).Get(), MarkupRoot::FixedPage, &references, &why);
+    const HRESULT hr = ScanMarkupReferences(markup.Get(), MarkupRoot::FixedPage, &references, &why);
     if (FAILED(hr)) {
         archive_->Diagnostics().Record(hr, name, why);
         throw CXDException(hr);
@@ -268,9 +284,8 @@ ComPtr<IUnknown> CPackageProvider::MakePage(const std::string& name)
             Fail(name, "has a ResourceDictionary Source \"" + reference.uri + "\" that does not name a part of the package");
     }
     ComPtr<IUnknown> page;
-    page.Attach(static_cast<IFixedPage*>(new CFixedPagePart(archive_->Find(name)->name,
-                                                            std::make_shared<CPackageContent>(archive_, archive_->Find(name), std::nullopt),
-                                                            TicketOf(name, relationships), PageResources(name, std::move(named)))));
+    page.Attach(static_cast<IFixedPage*>(new CFixedPagePart(entry->name, std::move(content), TicketOf(name, relationships),
+                                                            PageResources(name, std::move(named)))));
     return page;
 }
 

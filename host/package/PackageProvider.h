@@ -21,6 +21,10 @@
 // dictionaries: far above any real page, it keeps a hostile web of dictionaries from holding the
 // job for long.
 inline constexpr std::size_t kMaxPageReferences = 1u << 20;
+// Pages up to this size are inflated whole for the resource scan and handed to their first reader;
+// larger ones are scanned as a stream and inflated again when read. The pages in flight bound the
+// memory this takes.
+inline constexpr std::uint64_t kPageReadWhole = 1u << 20;
 
 class CPackageProvider final : public CComBase<IXpsDocumentProvider>, public IPackageErrorSource {
 public:

@@ -62,15 +62,17 @@ HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* ba
         hr = AddString(bag, "LangDllName64", job.languageModule);
     if (SUCCEEDED(hr) && !job.dateTimeIds.empty())
         hr = AddString(bag, "DataTimeID", job.dateTimeIds);
-    for (const auto& [name, value] : job.extraProperties) {
-        if (FAILED(hr))
-            break;
-        if (name.empty()) {
-            *error = "a property needs a name (NAME=VALUE)";
-            return E_INVALIDARG;
+    for (const auto* properties : {&job.pipelineProperties, &job.extraProperties}) {
+        for (const auto& [name, value] : *properties) {
+            if (FAILED(hr))
+                break;
+            if (name.empty()) {
+                *error = "a property needs a name (NAME=VALUE)";
+                return E_INVALIDARG;
+            }
+            std::int32_t number = 0;
+            hr = ParseInteger(value, &number) ? AddInteger(bag, name, number) : AddString(bag, name, value);
         }
-        std::int32_t number = 0;
-        hr = ParseInteger(value, &number) ? AddInteger(bag, name, number) : AddString(bag, name, value);
     }
     if (FAILED(hr))
         *error = "cannot fill the property bag: " + FormatHresult(hr);

@@ -29,12 +29,15 @@ struct JobDescription {
     // module and the first string ids of its names (docs/language-modules.md); not set when empty.
     std::string languageModule = kDefaultLanguageModule;
     std::string dateTimeIds = kDefaultDateTimeIds;
-    // Further properties, NAME=VALUE: an integer value becomes a 32-bit integer, any other a string.
+    // The pipeline configuration's properties, then further ones (NAME=VALUE) that may replace
+    // them: an integer value becomes a 32-bit integer, any other a string.
+    std::vector<std::pair<std::string, std::string>> pipelineProperties;
     std::vector<std::pair<std::string, std::string>> extraProperties;
 };
 
 // "PrinterName", "PrintJobId", "PerUserPrintTicket", "PrintClassFactory", "VxmdFileName64",
-// "LangDllName64" and "DataTimeID" when given, then the extra properties (which may replace them). E_INVALIDARG with
+// "LangDllName64" and "DataTimeID" when given, then the pipeline's and the extra properties (which
+// may replace them). E_INVALIDARG with
 // *error for an extra property without a name.
 HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* bag, std::string* error);
 

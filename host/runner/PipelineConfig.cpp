@@ -1,6 +1,7 @@
 #include "host/runner/PipelineConfig.h"
 
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <sstream>
 
@@ -32,6 +33,8 @@ public:
         ++depth_;
         if (depth_ == 1)
             return qName == "Pipeline" ? S_OK : Fail("the root element is <" + std::string(qName) + ">, not <Pipeline>");
+        if (depth_ == 2 && localName == "Property" && qName == "Property")
+            return ReadProperty(attributes);
         if (depth_ > 2 || localName != "Filter" || qName != "Filter")
             return Fail("unexpected element <" + std::string(qName) + ">");
         return ReadFilter(attributes);
@@ -88,6 +91,27 @@ private:
                 return Fail("the filter name '" + entry.name + "' is given twice");
         }
         config_->filters.push_back(std::move(entry));
+        return S_OK;
+    }
+
+    HRESULT ReadProperty(SaxAttributes attributes)
+    {
+        std::optional<std::string> name, value;
+        for (const SaxAttribute& a : attributes) {
+            if (a.qName == "name")
+                name = std::string(a.value);
+            else if (a.qName == "value")
+                value = std::string(a.value);
+            else if (a.qName.substr(0, 5) != "xmlns")
+                return Fail("unknown attribute '" + std::string(a.qName) + "' on <Property>");
+        }
+        if (!name || name->empty() || !value)
+            return Fail("a <Property> needs the attributes name and value");
+        for (const auto& other : config_->properties) {
+            if (other.first == *name)
+                return Fail("the property '" + *name + "' is given twice");
+        }
+        config_->properties.emplace_back(std::move(*name), std::move(*value));
         return S_OK;
     }
 

@@ -5,9 +5,11 @@
 //   <Pipeline>
 //     <Filter name="prepfilter" library="libprepfilter.so" clsid="{E16B816C-...}"/>
 //     <Filter name="ripfilter" library="libripfilter.so" clsid="{4048888E-...}" output="device"/>
+//     <Property name="KeepXpsFeedLoaded" value="1"/>
 //   </Pipeline>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/com/Guid.h"
@@ -24,12 +26,15 @@ struct FilterEntry {
 
 struct PipelineConfig {
     std::vector<FilterEntry> filters;
+    // Properties the driver gives its filters, NAME and VALUE, set in the property bag of every job
+    // (a value that is a whole number as an integer); the host's own properties may replace them.
+    std::vector<std::pair<std::string, std::string>> properties;
 };
 
 // Parses configuration text. False with a one-line *error (with the line) for markup that is not
 // well-formed, an unknown element or attribute, a missing or malformed name, library or class
-// identifier, a library path with a directory in it, a name given twice, no filter at all, or a
-// device-data filter that is not the last.
+// identifier, a library path with a directory in it, a name given twice, no filter at all, a
+// device-data filter that is not the last, or a <Property> without a name or value or given twice.
 bool ParsePipelineConfig(std::string_view text, PipelineConfig* config, std::string* error);
 bool ReadPipelineConfig(const std::string& path, PipelineConfig* config, std::string* error);
 // The five filters of the driver, as in examples/pipeline.xml.

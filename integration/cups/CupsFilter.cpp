@@ -127,12 +127,13 @@ int RunCupsFilter(const std::vector<std::string>& argv)
     description.userName = job.user;
     description.submittedUnixSeconds = SubmissionTime(job);
     description.driverDirectory = directory + "/driver";
+    request.pipeline = DefaultPipelineConfig();
+    description.pipelineProperties = request.pipeline.properties;
     const ComPtr<CPropertyBag> properties = CPropertyBag::Create();
     if (FAILED(FillPropertyBag(description, properties.Get(), &error)))
         return Fail(error);
     PublishJob(description);
 
-    request.pipeline = DefaultPipelineConfig();
     request.pluginDirectory = directory;
     request.inputPath = input;
     request.outputFd = STDOUT_FILENO;

@@ -142,6 +142,17 @@ WICPixelFormat CTiffFrame::ScanlineFormat()
             return associated ? WICPixelFormat128bppPRGBAFloat : WICPixelFormat128bppRGBAFloat;
         return WICPixelFormatDontCare;
     }
+    // Half floats: libtiff hands the 16-bit samples over in the machine's byte order. There is no
+    // frame format for premultiplied half floats.
+    if (sampleFormat == SAMPLEFORMAT_IEEEFP && bits == 16) {
+        if (photometric == PHOTOMETRIC_MINISBLACK && samples == 1)
+            return WICPixelFormat16bppGrayHalf;
+        if (photometric == PHOTOMETRIC_RGB && samples == 3 && extraCount == 0)
+            return WICPixelFormat48bppRGBHalf;
+        if (photometric == PHOTOMETRIC_RGB && samples == 4 && extraCount == 1 && !associated)
+            return WICPixelFormat64bppRGBAHalf;
+        return WICPixelFormatDontCare;
+    }
     if (sampleFormat != SAMPLEFORMAT_UINT)
         return WICPixelFormatDontCare;
     switch (photometric) {

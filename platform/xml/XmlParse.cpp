@@ -4,6 +4,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -105,30 +106,32 @@ HRESULT CXmlParse::Run(ISequentialStream* stream)
 {
     if (!stream)
         return E_POINTER;
-    std::vector<char> buffer(kChunkSize);
+    // Not cleared first: every page of every filter is parsed through it, and only what was read is fed.
+    const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+    char* const buffer = chunk.get();
     ULONG held = 0;
     bool ended = false;
     // The parser context is made with the first bytes so that it detects the encoding.
     while (held < kEncodingProbe && !ended) {
         ULONG read = 0;
-        const HRESULT hr = stream->Read(buffer.data() + held, kChunkSize - held, &read);
+        const HRESULT hr = stream->Read(buffer + held, kChunkSize - held, &read);
         if (FAILED(hr))
             return Finish(hr);
         held += read;
         ended = read == 0;
     }
     const int probe = static_cast<int>(std::min<ULONG>(held, kEncodingProbe));
-    HRESULT hr = Begin(buffer.data(), probe);
+    HRESULT hr = Begin(buffer, probe);
     if (FAILED(hr))
         return Finish(hr);
-    hr = Feed(buffer.data() + probe, static_cast<int>(held) - probe, ended);
+    hr = Feed(buffer + probe, static_cast<int>(held) - probe, ended);
     while (SUCCEEDED(hr) && !ended) {
         ULONG read = 0;
-        hr = stream->Read(buffer.data(), kChunkSize, &read);
+        hr = stream->Read(buffer, kChunkSize, &read);
         if (FAILED(hr))
             break;
         ended = read == 0;
-        hr = Feed(buffer.data(), static_cast<int>(read), ended);
+        hr = Feed(buffer, static_cast<int>(read), ended);
     }
     return Finish(hr);
 }

@@ -129,4 +129,30 @@ TEST(BindingLayout, BookletPagesMoveTowardsAndAwayFromTheSpineByTurns)
     }
 }
 
+// With binding and a composition already at work when a document starts (two-sided printing
+// composes one page per sheet), the document's own ticket is not read: its N-up is not taken.
+// Without two-sided printing nothing is composed yet, so the document's N-up is read and taken.
+TEST(BindingLayout, ADocumentsNUpIsTakenOnlyWhileNoCompositionIsAtWorkWithBinding)
+{
+    struct Row {
+        const char* name;
+        std::string jobTicket;
+        std::vector<std::string> sent;
+    };
+    const std::vector<std::string> composedOneByOne{"/LO_NUpPage_0.xml", "/LO_NUpPage_1.xml", "/LO_NUpPage_2.xml",
+                                                   "/LO_NUpPage_3.xml"};
+    const Row rows[] = {
+        {"two-sided: one page a side", Binding("BindLeft", 5000) + NUp(1) + Duplex("TwoSidedLongEdge"), composedOneByOne},
+        {"one-sided: four pages a sheet", Binding("BindLeft", 5000) + NUp(1) + Duplex("OneSided"), {"/LO_NUpPage_0.xml"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        JobSpec spec{row.jobTicket, {"", "", "", ""}, 1};
+        spec.documentTicket = NUp(4);
+        const JobRun run = RunJob(spec);
+        ASSERT_EQ(run.result, S_OK);
+        EXPECT_EQ(run.sentPages, row.sent);
+    }
+}
+
 }  // namespace

@@ -52,8 +52,13 @@ std::vector<ComPtr<IUnknown>> MakeJob(const JobSpec& spec)
     const std::size_t perDocument = (spec.pageTickets.size() + spec.documents - 1) / spec.documents;
     for (std::size_t i = 0; i < spec.pageTickets.size(); ++i) {
         const std::size_t document = i / perDocument + 1;
-        if (i % perDocument == 0)
-            parts.push_back(AsPart(MakeTestObject<CTestFixedDocument>("/Documents/" + std::to_string(document) + "/FixedDocument.fdoc").Get()));
+        if (i % perDocument == 0) {
+            const std::string documentName = "/Documents/" + std::to_string(document) + "/FixedDocument.fdoc";
+            auto fixedDocument = MakeTestObject<CTestFixedDocument>(documentName);
+            if (!spec.documentTicket.empty())
+                fixedDocument->ticket = MakeTicketPart(documentName + ".pt.xml", Ticket(spec.documentTicket)).Get();
+            parts.push_back(AsPart(fixedDocument.Get()));
+        }
         const std::string name = "/Documents/" + std::to_string(document) + "/Pages/" + std::to_string(i + 1) + ".fpage";
         ComPtr<CTestPrintTicketPart> ticket;
         if (!spec.pageTickets[i].empty())

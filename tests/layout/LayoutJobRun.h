@@ -30,6 +30,7 @@ struct JobSpec {
     std::vector<std::string> pageTickets;  // one body per page; empty: no ticket
     int documents = 1;                     // the pages are shared out evenly
     int landscapeRotation = 0;             // the LandscapeRotation property; 0: not given
+    std::string documentTicket = {};       // body for every document; empty: no ticket
 };
 
 std::vector<ComPtr<IUnknown>> MakeJob(const JobSpec& spec);

@@ -1,7 +1,13 @@
 #include "tests/rip/ImageFixtures.h"
 
 #include <png.h>
+#include <tiffio.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -87,4 +93,47 @@ std::string MakeIccProfile(std::uint32_t size)
     for (std::size_t i = 132; i < size; ++i)
         profile[i] = static_cast<char>(i * 7);
     return profile;
+}
+
+std::string MakeTiff(const TiffFixture& f)
+{
+    // libtiff writes through a file: a scratch file, read back and removed.
+    char path[] = "/tmp/xpschain-fixture-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        throw std::runtime_error("no scratch file for a TIFF fixture");
+    close(fd);
+    TIFF* tiff = TIFFOpen(path, "w");
+    if (!tiff) {
+        unlink(path);
+        throw std::runtime_error("libtiff cannot write a TIFF fixture");
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, f.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, f.height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, f.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, f.samplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, f.sampleFormat);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, f.height);
+    if (f.withExtraSample) {
+        const std::uint16_t extra[] = {f.extraSample};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    const std::size_t rowBytes = f.pixels.size() / f.height;
+    std::vector<std::uint8_t> row(rowBytes);
+    bool written = true;
+    for (std::uint32_t y = 0; y < f.height && written; ++y) {
+        std::copy_n(f.pixels.begin() + y * rowBytes, rowBytes, row.begin());
+        written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+    }
+    TIFFClose(tiff);
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    unlink(path);
+    if (!written)
+        throw std::runtime_error("libtiff did not write a TIFF fixture's rows");
+    return bytes.str();
 }

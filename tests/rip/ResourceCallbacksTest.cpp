@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <tiffio.h>
+
 #include "platform/imaging/ImageFrame.h"
 #include "rip/ConverterImage.h"
+#include "rip/DecodedImageCache.h"
 #include "rip/MarkupFeeder.h"
 #include "rip/ResourceCallbacks.h"
 #include "tests/rip/ConverterHarness.h"
@@ -108,7 +111,18 @@ struct PixelCase {
     std::uint8_t bytesPerPixel;
     std::uint8_t colourType;
     Bytes pixels;
+    std::string file = {};  // a TIFF of the row served as an image part instead; format, width and row unused
 };
+
+// A one-row TIFF of IEEE float samples with the bits, samples and alpha given.
+std::string FloatTiff(std::uint32_t width, std::uint16_t bits, std::uint16_t samples, Bytes row,
+                      std::uint16_t alpha = EXTRASAMPLE_UNSPECIFIED)
+{
+    const bool extra = samples == 2 || samples == 4;
+    return MakeTiff({width, 1, bits, samples, SAMPLEFORMAT_IEEEFP,
+                     static_cast<std::uint16_t>(samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK), alpha, extra,
+                     std::move(row)});
+}
 
 TEST_F(ResourceCallbacksTest, EveryFrameFormatBecomesEightBitSamples)
 {
@@ -162,10 +176,29 @@ TEST_F(ResourceCallbacksTest, EveryFrameFormatBecomesEightBitSamples)
          {1, 2, 3, 4}},
         {"128bpp8Channels high bytes", WICPixelFormat128bpp8Channels, 1,
          {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8}, {}, 8, 5, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"TIFF 16bppGrayHalf", WICPixelFormatDontCare, 5, {}, {}, 1, 0, {179, 255, 0, 255, 11},
+         FloatTiff(5, 16, 1, BytesOf<std::uint16_t>({0x3800, 0x7C00, 0xB800, 0x3C00, 0x211F}))},
+        {"TIFF 48bppRGBHalf", WICPixelFormatDontCare, 1, {}, {}, 3, 1, {179, 0, 255},
+         FloatTiff(1, 16, 3, BytesOf<std::uint16_t>({0x3800, 0, 0x3C00}))},
+        {"TIFF 64bppRGBAHalf", WICPixelFormatDontCare, 1, {}, {}, 4, 9, {179, 0, 255, 179},
+         FloatTiff(1, 16, 4, BytesOf<std::uint16_t>({0x3800, 0, 0x3C00, 0x3800}), EXTRASAMPLE_UNASSALPHA)},
+        // Colours premultiplied: alpha 0 is white and clear; others are divided by the curve of
+        // alpha, unrounded, and truncated once at the end (0.25 at alpha 0.5: 124.94 × 255 / 179.90).
+        {"TIFF 128bppPRGBAFloat", WICPixelFormatDontCare, 4, {}, {}, 4, 9,
+         {179, 179, 179, 255, 255, 255, 255, 0, 177, 255, 0, 179, 255, 255, 255, 0},
+         FloatTiff(4, 32, 4,
+                   BytesOf<float>({0.5f, 0.5f, 0.5f, 1.0f, 0.3f, 0.3f, 0.3f, 0.0f, 0.25f, 0.5f, 0.0f, 0.5f, 0.2f, 0.2f,
+                                   0.2f, -0.5f}),
+                   EXTRASAMPLE_ASSOCALPHA)},
+        {"TIFF 128bppRGBAFloat", WICPixelFormatDontCare, 1, {}, {}, 4, 9, {179, 255, 0, 11},
+         FloatTiff(1, 32, 4, BytesOf<float>({0.5f, 1.0f, 0.0f, 0.01f}), EXTRASAMPLE_UNASSALPHA)},
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes block = ConvertFrame(c.format, c.width, c.row, c.palette);
+        const std::string name = std::string("/Resources/") + c.name + ".tif";
+        if (!c.file.empty())
+            AddResource<CTestImagePart>(name, c.file);
+        const Bytes block = c.file.empty() ? ConvertFrame(c.format, c.width, c.row, c.palette) : ImageOf(name);
         ASSERT_EQ(block.size(), kConverterImageHeaderSize + c.pixels.size());
         EXPECT_EQ(Bytes(block.begin(), block.begin() + 4), (Bytes{'T', 'I', 'T', 'N'}));
         EXPECT_EQ(block[8], c.width);
@@ -324,6 +357,50 @@ TEST_F(ResourceCallbacksTest, WaitsForAPartStillArriving)
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(arriving->streams, kShortWait.attempts);
     Release(data);
+}
+
+// An image part that counts the readers asked of it: one a decoding.
+class CCountedImagePart final : public CTestPart<IPartImage> {
+public:
+    using CTestPart::CTestPart;
+    HRESULT GetStream(IPrintReadStream** stream) override
+    {
+        ++streams;
+        return CTestPart::GetStream(stream);
+    }
+    HRESULT GetImageProperties(std::string* contentType) override
+    {
+        *contentType = "image/png";
+        return S_OK;
+    }
+    HRESULT SetImageContent(const char*) override { return E_NOTIMPL; }
+    int streams = 0;
+};
+
+// A page tied to its job's cache serves an image decoded before from there, byte for byte the
+// same; an image too large for the budget, or a page of no job, is decoded each time.
+TEST_F(ResourceCallbacksTest, AnImageIsDecodedOnceForTheJobWithinItsBudget)
+{
+    const auto logo = MakeTestObject<CCountedImagePart>("/Resources/logo.png", MakePng({2, 1, 2, 8, {1, 2, 3, 4, 5, 6}}));
+    const auto large = MakeTestObject<CCountedImagePart>("/Resources/large.png", MakePng({64, 64, 2, 8, Bytes(64 * 64 * 3, 7)}));
+    page->resources["/Resources/logo.png"] = ComPtr<IUnknown>(static_cast<IUnknown*>(logo.Get()));
+    page->resources["/Resources/large.png"] = ComPtr<IUnknown>(static_cast<IUnknown*>(large.Get()));
+    const Bytes unbound = ImageOf("/Resources/logo.png");
+    ASSERT_FALSE(unbound.empty());
+
+    CDecodedImageCache job(4 * (512 + 64 * 64 * 3) - 1);  // the large image is just over a quarter
+    {
+        const CPageImageCacheBinding binding(page.Get(), &job);
+        EXPECT_EQ(ImageOf("/Resources/logo.png"), unbound);
+        EXPECT_EQ(ImageOf("/Resources/logo.png"), unbound);
+        EXPECT_EQ(ImageOf("/Resources/large.png").size(), 512u + 64 * 64 * 3);
+        EXPECT_EQ(ImageOf("/Resources/large.png").size(), 512u + 64 * 64 * 3);
+    }
+    EXPECT_EQ(logo->streams, 2) << "once unbound, once for the job";
+    EXPECT_EQ(large->streams, 2) << "too large to keep";
+    EXPECT_EQ(ImageOf("/Resources/logo.png"), unbound);
+    EXPECT_EQ(logo->streams, 3) << "the page is no longer tied to the job";
+    EXPECT_EQ(allocator.allocations, allocator.releases);
 }
 
 TEST_F(ResourceCallbacksTest, UndecodableImagesFail)

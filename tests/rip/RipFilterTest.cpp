@@ -1,6 +1,8 @@
 // The RIP filter in an in-process pipeline with the real converter libraries of the build.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "rip/PageDeviceCodes.h"
 #include "rip/RipFilter.h"
 #include "tests/rip/ConverterHarness.h"
+#include "tests/rip/ImageFixtures.h"
 #include "tests/rip/RipJob.h"
 #include "tests/support/TestPipeline.h"
 
@@ -270,6 +273,86 @@ TEST(RipFilter, OtherPartsProduceNoOutput)
     EXPECT_TRUE(job.Shutdowns().empty());
     EXPECT_TRUE(job.CallsNamed("DevModeSet").empty());
     EXPECT_EQ(job.CallsNamed("PrnCtrlClose").size(), 1u);
+}
+
+// Pages that share a logo and a remote dictionary, as the pages of a package do: the same parts
+// on every page.
+std::vector<ComPtr<IUnknown>> PagesSharingALogo(int count)
+{
+    const ComPtr<IUnknown> logo(static_cast<IUnknown*>(
+        MakeTestObject<CTestImagePart>("/Resources/logo.png", MakePng({2, 2, 2, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}))
+            .Get()));
+    const ComPtr<IUnknown> dictionary(static_cast<IUnknown*>(
+        MakeTestObject<CTestPart<IPartResourceDictionary>>(
+            "/Resources/shared.dict",
+            R"(<ResourceDictionary xmlns="http://schemas.microsoft.com/xps/2005/06" xmlns:x="http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key">)"
+            R"(<SolidColorBrush x:Key="b" Color="#FF0000FF"/></ResourceDictionary>)")
+            .Get()));
+    std::vector<ComPtr<IUnknown>> pages;
+    for (int number = 1; number <= count; ++number) {
+        auto page = MakeTestObject<CTestFixedPage>(
+            "/Documents/1/Pages/" + std::to_string(number) + ".fpage",
+            R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><FixedPage.Resources>)"
+            R"(<ResourceDictionary Source="/Resources/shared.dict"/></FixedPage.Resources>)"
+            R"(<Path Data="M 0,0 L 10,10 10,0 Z" Fill="{StaticResource b}"/><Path Data="M 0,0 L 20,0 20,20 Z"><Path.Fill>)"
+            R"(<ImageBrush ImageSource="/Resources/logo.png" Viewbox="0,0,2,2" ViewboxUnits="Absolute" Viewport="0,0,20,20")"
+            R"( ViewportUnits="Absolute"/></Path.Fill></Path></FixedPage>)");
+        page->resources["/Resources/logo.png"] = logo;
+        page->resources["/Resources/shared.dict"] = dictionary;
+        pages.push_back(AsPart(page.Get()));
+    }
+    return pages;
+}
+
+// Whether XPSFEED of the build is loaded in the process.
+bool XpsFeedLoaded()
+{
+    void* handle = dlopen(XPSCHAIN_DRIVER_DIR "/3/libxpsfeed.so", RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+// A driver whose pipeline says so keeps XPSFEED loaded from the first page to the end of the job;
+// by default it is loaded for every page. The converter sees the same calls and makes the same
+// device data either way.
+TEST(RipFilter, XpsFeedKeptForTheJobGivesTheSameDeviceData)
+{
+    std::string deviceData[2];
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "loaded for every page");
+        RipJob job(PagesSharingALogo(3));
+        if (keep)
+            job.pipeline->propertyBag->SetInteger("KeepXpsFeedLoaded", 1);
+        bool loadedBetweenPages = !keep;
+        // Parts 0 to 2 are the package, the sequence and the document; 4 is the second page.
+        job.pipeline->provider->beforePart = [&](std::size_t index) {
+            if (index == 4)
+                loadedBetweenPages = XpsFeedLoaded();
+            return S_OK;
+        };
+        ASSERT_EQ(job.Run(), S_OK);
+        EXPECT_TRUE(job.Shutdowns().empty());
+        EXPECT_EQ(loadedBetweenPages, keep);
+        EXPECT_FALSE(XpsFeedLoaded()) << "not after the job";
+        EXPECT_EQ(job.CallsNamed("XpsSetConvResAPI").size(), 3u);
+        EXPECT_EQ(job.CallsNamed("GetXPSImageData").size(), 3u);
+        EXPECT_EQ(job.CallsNamed("XPSStartElem").size(), 3u * 9);
+        deviceData[keep].assign(job.device->bytes.begin(), job.device->bytes.end());
+    }
+    EXPECT_EQ(deviceData[0], deviceData[1]);
+}
+
+TEST(RipFilter, AKeepXpsFeedLoadedOtherThanZeroOrOneIsToldAndLeftAside)
+{
+    RipJob job({Page(1)});
+    job.pipeline->propertyBag->SetString("KeepXpsFeedLoaded", "yes");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(job.Run(), S_OK);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("ripfilter: the pipeline property KeepXpsFeedLoaded must be 0 or 1"), std::string::npos)
+        << message;
+    EXPECT_EQ(job.CallsNamed("XpsSetPageDevice").size(), 1u);
 }
 
 class BrokenDriver : public ::testing::Test {

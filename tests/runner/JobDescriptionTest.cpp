@@ -120,6 +120,22 @@ TEST(JobDescriptionTest, ExtraPropertiesAreNumbersOrText)
     EXPECT_TRUE(FAILED(bag->GetProperty("Text", &gone)));
 }
 
+TEST(JobDescriptionTest, ThePipelinesPropertiesGoInUnlessTheHostGivesItsOwn)
+{
+    JobDescription job = SampleJob();
+    job.pipelineProperties = {{"KeepXpsFeedLoaded", "1"}, {"OutputPlanes", "4"}};
+    job.extraProperties = {{"OutputPlanes", "1"}};
+    const auto bag = CPropertyBag::Create();
+    std::string error;
+    ASSERT_EQ(S_OK, FillPropertyBag(job, bag.Get(), &error)) << error;
+    CVariant keep, planes;
+    ASSERT_EQ(S_OK, bag->GetProperty("KeepXpsFeedLoaded", &keep));
+    EXPECT_EQ(VT_I4, keep.vt);
+    EXPECT_EQ(1, keep.lVal);
+    ASSERT_EQ(S_OK, bag->GetProperty("OutputPlanes", &planes));
+    EXPECT_EQ(1, planes.lVal) << "the host's property replaces the pipeline's";
+}
+
 TEST(JobDescriptionTest, TheSpoolerViewAnswersForThePublishedJob)
 {
     const JobDescription job = SampleJob();

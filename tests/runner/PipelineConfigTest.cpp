@@ -27,6 +27,8 @@ TEST(PipelineConfigTest, TheBuiltInChainIsTheDriversFiveFilters)
         EXPECT_EQ(expected[i].clsid, FormatGuid(config.filters[i].clsid));
         EXPECT_EQ(i + 1 == config.filters.size() ? FilterOutput::kDevice : FilterOutput::kXps, config.filters[i].output);
     }
+    // The reference converter's XPSFEED may stay loaded for the job.
+    EXPECT_EQ(config.properties, (std::vector<std::pair<std::string, std::string>>{{"KeepXpsFeedLoaded", "1"}}));
 }
 
 TEST(PipelineConfigTest, TheExampleFileIsTheBuiltInChain)
@@ -40,6 +42,7 @@ TEST(PipelineConfigTest, TheExampleFileIsTheBuiltInChain)
         EXPECT_EQ(builtIn.filters[i].name, fromFile.filters[i].name);
         EXPECT_EQ(builtIn.filters[i].clsid, fromFile.filters[i].clsid);
     }
+    EXPECT_EQ(builtIn.properties, fromFile.properties);
 }
 
 TEST(PipelineConfigTest, StopAfterKeepsTheFiltersUpToTheNamedOne)
@@ -62,7 +65,9 @@ TEST(PipelineConfigTest, AConfigurationWithOptionalPartsParses)
 <!-- two filters -->
 <Pipeline>
   <Filter name="a" library="liba.so" clsid="e16b816c-d1fb-43c8-9b0f-0d68acac1a40" output="xps"/>
+  <Property name="OutputPlanes" value="4"/>
   <Filter name="b" library="libb.so" clsid="{4048888E-2F5E-491B-9AF4-5963D0011F0F}" output="device"></Filter>
+  <Property name="EncDllName64" value=""/>
 </Pipeline>)";
     PipelineConfig config;
     std::string error;
@@ -70,6 +75,8 @@ TEST(PipelineConfigTest, AConfigurationWithOptionalPartsParses)
     ASSERT_EQ(2u, config.filters.size());
     EXPECT_EQ("{E16B816C-D1FB-43C8-9B0F-0D68ACAC1A40}", FormatGuid(config.filters[0].clsid));
     EXPECT_EQ(FilterOutput::kDevice, config.filters[1].output);
+    EXPECT_EQ(config.properties,
+              (std::vector<std::pair<std::string, std::string>>{{"OutputPlanes", "4"}, {"EncDllName64", ""}}));
 }
 
 struct BadConfig {
@@ -103,6 +110,10 @@ const BadConfig kBadConfigs[] = {
      R"(<Pipeline><Filter name="a" library="liba.so" output="device" clsid="{E16B816C-D1FB-43C8-9B0F-0D68ACAC1A40}"/><Filter name="b" library="libb.so" clsid="{E16B816C-D1FB-43C8-9B0F-0D68ACAC1A40}"/></Pipeline>)",
      "must be the last"},
     {"stray text", "<Pipeline>filters</Pipeline>", "unexpected text"},
+    {"property without value", R"(<Pipeline><Property name="KeepXpsFeedLoaded"/></Pipeline>)", "needs the attributes name and value"},
+    {"property without name", R"(<Pipeline><Property name="" value="1"/></Pipeline>)", "needs the attributes name and value"},
+    {"property twice", R"(<Pipeline><Property name="A" value="1"/><Property name="A" value="0"/></Pipeline>)", "'A' is given twice"},
+    {"property attribute", R"(<Pipeline><Property name="A" value="1" type="int"/></Pipeline>)", "unknown attribute 'type'"},
 };
 
 TEST_P(PipelineConfigRefusalTest, IsRefusedWithAReason)
