@@ -59,6 +59,14 @@ bool OptionPieces(const OptionEntry& entry, const PrinterDescription& printer, c
             }
             offered.push_back(choice.value);
         }
+        std::string reason;
+        *pieces = TicketRoot();
+        if (entry.apply && entry.apply(printer, value, pieces, &reason))
+            return true;
+        if (!reason.empty()) {
+            *error = given + " cannot be taken: " + reason;
+            return false;
+        }
         *error = given + " is not offered: " + PrinterWords(printer) + " offers " + std::string(entry.name) + " " + Joined(offered);
         return false;
     }
@@ -152,6 +160,8 @@ std::vector<OptionListing> ListJobOptions(const PrinterDescription& printer)
                 listing.values.push_back(choice.value);
             if (listing.values.empty())
                 continue;
+            if (entry.describe)
+                entry.describe(printer, &listing);
         } else if (!entry.describe(printer, &listing)) {
             continue;
         }
