@@ -1,5 +1,7 @@
 #include "host/runner/PagePlanConsumer.h"
 
+#include <cstdlib>
+
 #include "framework/PadPageWriter.h"
 #include "framework/PartMarkup.h"
 #include "host/runner/PartTicketCheck.h"
@@ -14,6 +16,19 @@ std::string TicketName(IPartPrintTicket* ticket)
     if (ticket)
         ticket->GetUri(&name);
     return name.empty() ? std::string("(unnamed)") : name;
+}
+
+std::string PageName(IFixedPage* page)
+{
+    std::string name;
+    page->GetUri(&name);
+    return name.empty() ? std::string("(unnamed page)") : name;
+}
+
+std::string TemporaryDirectory()
+{
+    const char* directory = std::getenv("TMPDIR");
+    return directory && *directory ? directory : "/tmp";
 }
 
 } // namespace
@@ -69,7 +84,10 @@ HRESULT CPagePlanConsumer::SendFixedPage(IFixedPage* page)
     if (!page)
         return E_POINTER;
     return GuardResult([&] {
-        held_.emplace_back(page);
+        HeldSide side{page, {}};
+        if (FAILED(spill_.Stow(page, &side.markup)))
+            return Fail(PageName(page) + ": its markup cannot be set aside in a temporary file (" + TemporaryDirectory() + ")");
+        held_.push_back(std::move(side));
         return S_OK;
     });
 }
@@ -96,15 +114,18 @@ HRESULT CPagePlanConsumer::SendPlanned()
         return Fail(asked + " chooses none of the job's " + std::to_string(held_.size()) + " sheet sides");
     }
     HRESULT hr = S_OK;
-    IFixedPage* last = nullptr;
+    ComPtr<IFixedPage> last;
     for (std::size_t i = 0; i < plan.Size() && SUCCEEDED(hr); ++i) {
         const std::size_t side = plan.At(i);
         if (side == kBlankSide) {
-            hr = SendBlankSide(last);
+            hr = SendBlankSide(last.Get());
             continue;
         }
-        last = held_[side].Get();
-        hr = target_->SendFixedPage(last);
+        // Each side goes out once: the stage lets go of it as it sends it.
+        last = std::move(held_[side].page);
+        if (FAILED(spill_.Restore(last.Get(), held_[side].markup)))
+            return Fail(PageName(last.Get()) + ": its markup cannot be read back from the temporary file");
+        hr = target_->SendFixedPage(last.Get());
     }
     return hr;
 }
@@ -114,8 +135,7 @@ HRESULT CPagePlanConsumer::SendBlankSide(IFixedPage* model)
     if (!model)
         return E_POINTER;
     return GuardResult([&] {
-        std::string modelName;
-        model->GetUri(&modelName);
+        const std::string modelName = PageName(model);
         const std::string base = names_.Next("/Blank_side_", "");
         // The blank back takes its front's ticket, so that both sides are of one paper.
         ComPtr<IPartPrintTicket> ticket, copy;

@@ -1,7 +1,7 @@
 #pragma once
 // The writer of the filter before the output (the finisher's, as a rule) when the job asks for some
-// of its pages, odd or even sides or the last sheet first: it holds the sheet sides as references
-// (not their content), and at the end of the job sends them in the order of the plan
+// of its pages, odd or even sides or the last sheet first: it holds the sheet sides as references,
+// their markup moved into a temporary file (PageMarkupSpill.h), and at the end of the job sends them in the order of the plan
 // (geometry/OutputPlan.h), with an empty page of its sheet's paper where a sheet needs a blank
 // back. A job that asks for none of this passes through as it comes. Copies are left to the job
 // ticket (the device makes them from the device mode).
@@ -12,6 +12,7 @@
 
 #include "framework/NewPagePart.h"
 #include "host/runner/JobOutputSettings.h"
+#include "host/runner/PageMarkupSpill.h"
 #include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
@@ -53,7 +54,12 @@ private:
     JobOutputSettings settings_;
     bool holding_ = false;
     bool documentSent_ = false;
-    std::vector<ComPtr<IFixedPage>> held_;
+    struct HeldSide {
+        ComPtr<IFixedPage> page;
+        CPageMarkupSpill::Slot markup;
+    };
+    std::vector<HeldSide> held_;
+    CPageMarkupSpill spill_;
     CNewPartNames names_;
     std::string failure_;
 };
