@@ -192,6 +192,11 @@ bool JobOptionsToTicket(const std::vector<JobOption>& options, const PrinterDesc
     std::string booklet;
     if (Given(given, "booklet", &booklet) && !SameWord(booklet, "off") && !given.count("sides"))
         given["sides"] = "two-sided-short-edge";
+    // Copies typed without a word on collation are collated, as CUPS documents; a package's own
+    // ticket often says Uncollated for its one copy.
+    if (given.count("copies") && !given.count("collate") && !given.count("multiple-document-handling") &&
+        printer.FindFeature(Keyword("DocumentCollate")))
+        given["collate"] = "true";
     for (const OptionEntry& entry : JobOptionTable()) {
         std::string value;
         if (!Given(given, entry.name, &value))

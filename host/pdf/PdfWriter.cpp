@@ -6,6 +6,30 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+namespace {
+
+// Puts the joined pages in order, a page named again as a shallow copy of its first.
+bool Arrange(QPDFPageDocumentHelper& pages, const std::vector<std::size_t>& order, std::string* error)
+{
+    const std::vector<QPDFPageObjectHelper> drawn = pages.getAllPages();
+    for (const std::size_t position : order)
+        if (position >= drawn.size()) {
+            *error = "the PDF's page order names page " + std::to_string(position + 1) + " of " + std::to_string(drawn.size());
+            return false;
+        }
+    for (QPDFPageObjectHelper page : drawn)
+        pages.removePage(page);
+    std::vector<bool> placed(drawn.size(), false);
+    for (const std::size_t position : order) {
+        QPDFPageObjectHelper page = drawn[position];
+        pages.addPage(placed[position] ? page.shallowCopyPage() : page, false);
+        placed[position] = true;
+    }
+    return true;
+}
+
+} // namespace
+
 bool WritePdf(const PdfWriteRequest& request, std::string* error)
 {
     std::string header;
@@ -34,6 +58,8 @@ bool WritePdf(const PdfWriteRequest& request, std::string* error)
         for (std::size_t i = 1; i < parts.size(); ++i)
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*parts[i]).getAllPages())
                 pages.addPage(page, false);
+        if (!request.order.empty() && !Arrange(pages, request.order, error))
+            return false;
         QPDFWriter writer(joined, request.output.c_str());
         // The parts' streams are compressed already: they are copied, not decoded again.
         writer.setDecodeLevel(qpdf_dl_none);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "geometry/OutputPlan.h"
 #include "host/pdf/PdfWriter.h"
 #include "host/render/SheetList.h"
 
@@ -43,6 +44,32 @@ std::string FitPdfPage(PageToDraw* page)
     return reason;
 }
 
+// The PDF's pages as positions among pages when the job asks for copies: whole copies one after
+// the other, or each sheet repeated when uncollated; two-sided, each copy starts on a sheet of its
+// own (a blank back, drawn once after the pages). Empty for one copy.
+std::vector<std::size_t> CopiesOrder(const SheetList& list, std::vector<PageToDraw>* pages)
+{
+    if (list.copies <= 1 || pages->empty())
+        return {};
+    OutputRequest request;
+    request.sides = pages->size();
+    request.twoSided = list.twoSided;
+    request.copies = list.copies;
+    request.collate = list.collate;
+    const COutputPlan plan(request);
+    const PageToDraw blank{PageToDraw::kBlank, pages->back().width, pages->back().height};
+    const std::size_t blankPosition = pages->size();
+    std::vector<std::size_t> order;
+    order.reserve(plan.Size());
+    for (std::size_t i = 0; i < plan.Size(); ++i) {
+        const std::size_t side = plan.At(i);
+        if (side == kBlankSide && pages->size() == blankPosition)
+            pages->push_back(blank);
+        order.push_back(side == kBlankSide ? blankPosition : side);
+    }
+    return order;
+}
+
 } // namespace
 
 bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& renderer, std::size_t* pages, std::string* error)
@@ -51,6 +78,7 @@ bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& rendere
     if (!ReadSheetList(request.sheets, request.userTicketXml, &list, error))
         return false;
     RenderJob job{request.sheets, SheetPages(list), RenderTarget::kPdf, request.directory, 0};
+    std::vector<std::size_t> order = CopiesOrder(list, &job.pages);
     std::vector<std::string> warnings;
     for (std::size_t i = 0; i < job.pages.size(); ++i)
         if (const std::string reason = FitPdfPage(&job.pages[i]); !reason.empty())
@@ -61,7 +89,8 @@ bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& rendere
     for (const PageFailure& failure : drawn.failures)
         warnings.push_back("page " + std::to_string(failure.page + 1) + " of the PDF is left blank: the renderer cannot draw it: " +
                            failure.reason);
-    const bool written = WritePdf({drawn.parts, request.output, request.headerLines}, error);
+    const std::size_t count = order.empty() ? job.pages.size() : order.size();
+    const bool written = WritePdf({drawn.parts, request.output, request.headerLines, std::move(order)}, error);
     for (const std::string& part : drawn.parts)
         unlink(part.c_str());
     if (!written)
@@ -69,6 +98,6 @@ bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& rendere
     if (request.warning)
         for (const std::string& warning : warnings)
             request.warning(warning);
-    *pages = job.pages.size();
+    *pages = count;
     return true;
 }

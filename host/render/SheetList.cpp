@@ -7,6 +7,7 @@
 #include "framework/SaxHandlerBase.h"
 #include "host/package/PackageReader.h"
 #include "host/render/TicketRecord.h"
+#include "host/runner/JobOutputSettings.h"
 #include "host/runner/JobTicketOverride.h"
 #include "layout/settings/DuplexSettings.h"
 #include "layout/settings/PosterSettings.h"
@@ -36,6 +37,19 @@ bool TwoSidedTicket(const std::string& text, bool* twoSided)
     return true;
 }
 
+// The copies and their collation that the ticket names over those *list holds.
+void ReadCopies(const std::string& text, SheetList* list)
+{
+    JobOutputSettings settings;
+    settings.request.copies = list->copies;
+    settings.request.collate = list->collate;
+    std::string ignored;
+    if (text.empty() || !ReadJobOutputSettings(text, &settings, &ignored))
+        return;
+    list->copies = settings.request.copies;
+    list->collate = settings.request.collate || settings.booklet;
+}
+
 bool PosterTicket(IPartPrintTicket* ticket)
 {
     std::string text;
@@ -55,6 +69,7 @@ bool ReadSheetList(const std::string& path, const std::string& userTicketXml, Sh
         *error = packageError.Failed() ? packageError.Text() : "cannot read the sheets";
         return false;
     }
+    ReadCopies(userTicketXml, list);
     bool jobSaysSides = false;
     // Pages share their tickets: each is read once.
     std::unordered_map<IPartPrintTicket*, bool> posterTickets;
@@ -75,6 +90,7 @@ bool ReadSheetList(const std::string& path, const std::string& userTicketXml, Sh
         if (SUCCEEDED(part->QueryInterface(IFixedDocumentSequence::kIid, sequence.PutVoid()))) {
             jobSaysSides = SUCCEEDED(sequence->GetPrintTicket(ticket.Put())) && ticket && SUCCEEDED(ReadPartText(ticket.Get(), &text)) &&
                            TwoSidedTicket(text, &list->twoSided);
+            ReadCopies(text, list);
             continue;
         }
         if (FAILED(part->QueryInterface(IFixedPage::kIid, page.PutVoid())))

@@ -2,6 +2,7 @@
 // The sheet sides a processed job (the finisher's package) holds, read with the chain's own
 // package reader, not the renderer: how large each is, whether it is a poster tile, and whether
 // the job prints on both sides.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@ struct SheetSide {
 struct SheetList {
     std::vector<SheetSide> sides;  // in the order of the package's pages
     bool twoSided = false;
+    // The copies the job asks for, which a PDF holds itself; a booklet's are always collated.
+    std::uint32_t copies = 1;
+    bool collate = true;
 };
 
-// The sides of the package at path. twoSided comes from the package's job ticket, or from
-// userTicketXml when that says nothing. False with *error naming the part when the package
+// The sides of the package at path. twoSided, copies and collate come from the package's job
+// ticket, or from userTicketXml when that says nothing. False with *error naming the part when the package
 // cannot be read.
 bool ReadSheetList(const std::string& path, const std::string& userTicketXml, SheetList* list, std::string* error);
 

@@ -22,9 +22,20 @@ protected:
     // The finisher's sheet sides of the job with options, rendered; empty when the job failed.
     std::vector<PnmImage> Sides(const std::vector<std::string>& options, const std::string& job = kOutline)
     {
+        return Rendered(options, job, ".xps", {"--stop-after", "finishfilter", "--quiet"});
+    }
+
+    // The pages of the PDF of the job with options, rendered; empty when the job failed.
+    std::vector<PnmImage> PdfPages(const std::vector<std::string>& options)
+    {
+        return Rendered(options, kOutline, ".pdf", {"--quiet"});
+    }
+
+    std::vector<PnmImage> Rendered(const std::vector<std::string>& options, const std::string& job, const std::string& ending,
+                                   std::vector<std::string> arguments)
+    {
         const std::string name = "job" + std::to_string(++runs_);
-        const std::string output = scratch_.File(name + ".xps");
-        std::vector<std::string> arguments{"--stop-after", "finishfilter", "--quiet"};
+        const std::string output = scratch_.File(name + ending);
         for (const std::string& option : options)
             arguments.insert(arguments.end(), {"-O", option});
         const ProcessResult run = RunPrint(job, output, arguments);
@@ -122,6 +133,40 @@ TEST_F(OutputOrderChainTest, NothingChangesForAJobThatAsksForNone)
         }
     }
 }
+
+struct CopiesCase {
+    const char* name;
+    std::vector<std::string> job;     // the job as the reference prints it
+    std::vector<std::string> choice;  // over it
+    std::vector<int> pages;           // the reference's pages, kBlank for a blank back
+};
+
+const std::vector<std::string> kFiveSides = {"page-ranges=1-5", "sides=two-sided-long-edge"};
+
+class PdfCopiesTest : public OutputOrderChainTest, public testing::WithParamInterface<CopiesCase> {};
+
+// A PDF goes to printers that know nothing of the job's ticket: it holds the copies itself, each
+// starting on a sheet of its own.
+TEST_P(PdfCopiesTest, ThePdfHoldsEveryCopy)
+{
+    const std::vector<PnmImage> reference = PdfPages(GetParam().job);
+    ASSERT_FALSE(reference.empty());
+    std::vector<std::string> options = GetParam().job;
+    options.insert(options.end(), GetParam().choice.begin(), GetParam().choice.end());
+    EXPECT_EQ(GetParam().pages, Identify(reference, PdfPages(options)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PdfCopiesTest,
+    testing::Values(CopiesCase{"Collated", kFiveSides, {"copies=3"}, {1, 2, 3, 4, 5, kBlank, 1, 2, 3, 4, 5, kBlank, 1, 2, 3, 4, 5, kBlank}},
+                    CopiesCase{"Uncollated", kFiveSides, {"copies=3", "collate=false"},
+                               {1, 2, 1, 2, 1, 2, 3, 4, 3, 4, 3, 4, 5, kBlank, 5, kBlank, 5, kBlank}},
+                    CopiesCase{"ReversedCopies", kFiveSides, {"copies=2", "outputorder=reverse", "page-set=odd"},
+                               {5, kBlank, 1, 3, 5, kBlank, 1, 3}},
+                    // Two sheets of a booklet, two pages a side: its copies are whole, collated or not.
+                    CopiesCase{"WholeBooklets", {"page-ranges=1-4", "booklet=on"}, {"copies=2", "collate=false"},
+                               {1, 2, 3, 4, 1, 2, 3, 4}}),
+    [](const testing::TestParamInfo<CopiesCase>& row) { return std::string(row.param.name); });
 
 // The converter's DevModeSet lines' values of key, one per sheet side.
 std::vector<std::string> DevModeValues(const std::string& log, const std::string& key)
