@@ -44,30 +44,39 @@ std::string FitPdfPage(PageToDraw* page)
     return reason;
 }
 
-// The PDF's pages as positions among pages when the job asks for copies: whole copies one after
-// the other, or each sheet repeated when uncollated; two-sided, each copy starts on a sheet of its
-// own (a blank back, drawn once after the pages). Empty for one copy.
-std::vector<std::size_t> CopiesOrder(const SheetList& list, std::vector<PageToDraw>* pages)
+// The most pages a PDF of copies holds: each copied page costs the PDF writer a few kilobytes.
+constexpr std::size_t kMostPdfPages = 100000;
+
+// *order: the PDF's pages as positions among pages when the job asks for copies: whole copies one
+// after the other, or each sheet repeated when uncollated; two-sided, each copy starts on a sheet
+// of its own (a blank back, drawn once after the pages). Empty for one copy. False with *error
+// when the copies would make too large a PDF.
+bool CopiesOrder(const SheetList& list, std::vector<PageToDraw>* pages, std::vector<std::size_t>* order, std::string* error)
 {
     if (list.copies <= 1 || pages->empty())
-        return {};
+        return true;
     OutputRequest request;
     request.sides = pages->size();
     request.twoSided = list.twoSided;
     request.copies = list.copies;
     request.collate = list.collate;
     const COutputPlan plan(request);
+    if (plan.Size() > kMostPdfPages) {
+        *error = std::to_string(list.copies) + " copies of " + std::to_string(pages->size()) + " sheet sides would make a PDF of " +
+                 std::to_string(plan.Size()) + " pages, more than the " + std::to_string(kMostPdfPages) +
+                 " it may hold: ask for fewer copies";
+        return false;
+    }
     const PageToDraw blank{PageToDraw::kBlank, pages->back().width, pages->back().height};
     const std::size_t blankPosition = pages->size();
-    std::vector<std::size_t> order;
-    order.reserve(plan.Size());
+    order->reserve(plan.Size());
     for (std::size_t i = 0; i < plan.Size(); ++i) {
         const std::size_t side = plan.At(i);
         if (side == kBlankSide && pages->size() == blankPosition)
             pages->push_back(blank);
-        order.push_back(side == kBlankSide ? blankPosition : side);
+        order->push_back(side == kBlankSide ? blankPosition : side);
     }
-    return order;
+    return true;
 }
 
 } // namespace
@@ -78,7 +87,9 @@ bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& rendere
     if (!ReadSheetList(request.sheets, request.userTicketXml, &list, error))
         return false;
     RenderJob job{request.sheets, SheetPages(list), RenderTarget::kPdf, request.directory, 0};
-    std::vector<std::size_t> order = CopiesOrder(list, &job.pages);
+    std::vector<std::size_t> order;
+    if (!CopiesOrder(list, &job.pages, &order, error))
+        return false;
     std::vector<std::string> warnings;
     for (std::size_t i = 0; i < job.pages.size(); ++i)
         if (const std::string reason = FitPdfPage(&job.pages[i]); !reason.empty())

@@ -56,7 +56,7 @@ bool ReadJobOutputSettings(const std::string& ticketXml, JobOutputSettings* sett
         request.reverse = order == "Reverse";
     if (const PsNode* copies = root.Find(PsKind::kParameterInit, Keyword("JobCopiesAllDocuments")))
         if (const auto count = printschema::IntegerOf(root, *copies))
-            request.copies = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*count, 1, UINT32_MAX));
+            request.copies = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*count, 1, kMostCopies));
     std::string collate = Chosen(root, Keyword("DocumentCollate"));
     if (collate.empty())
         collate = Chosen(root, Keyword("JobCollateAllDocuments"));

@@ -3,9 +3,13 @@
 // the sheet sides), odd or even sides (xc:JobPageSet), the last sheet first (psk:JobPageOrder),
 // copies (psk:JobCopiesAllDocuments, psk:DocumentCollate), and what shapes the sheets (two-sided
 // printing, a booklet).
+#include <cstdint>
 #include <string>
 
 #include "geometry/OutputPlan.h"
+
+// The most copies a job makes, as CUPS's MaxCopies: a ticket asking for more is held to it.
+inline constexpr std::int64_t kMostCopies = 9999;
 
 struct JobOutputSettings {
     OutputRequest request;  // everything but the count of sides

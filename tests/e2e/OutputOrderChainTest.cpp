@@ -168,6 +168,23 @@ INSTANTIATE_TEST_SUITE_P(
                                {1, 2, 3, 4, 1, 2, 3, 4}}),
     [](const testing::TestParamInfo<CopiesCase>& row) { return std::string(row.param.name); });
 
+TEST_F(OutputOrderChainTest, APackageAskingForCountlessCopiesGetsNoEndlessPdf)
+{
+    // Two thousand million copies are held to 9999, which a PDF of 38 sides cannot hold either.
+    scratch_.Write("copies.xml",
+                   R"(<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework" )"
+                   R"(xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords" )"
+                   R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema" version="1">)"
+                   R"(<psf:ParameterInit name="psk:JobCopiesAllDocuments"><psf:Value xsi:type="xsd:integer">2000000000</psf:Value>)"
+                   R"(</psf:ParameterInit></psf:PrintTicket>)");
+    const std::string output = scratch_.File("copies.pdf");
+    const ProcessResult run = RunPrint(kOutline, output, {"--job-ticket", scratch_.File("copies.xml")});
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ("9999 copies of 38 sheet sides would make a PDF of 379962 pages, more than the 100000 it may hold: ask for fewer copies",
+              FailureReason(run, kOutline));
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
 // The converter's DevModeSet lines' values of key, one per sheet side.
 std::vector<std::string> DevModeValues(const std::string& log, const std::string& key)
 {
