@@ -1,8 +1,11 @@
 #include "host/runner/PageMarkupSpill.h"
 
 #include <algorithm>
+#include <string>
+#include <unistd.h>
 
 #include "platform/com/ComPtr.h"
+#include "platform/desktop/TempFile.h"
 
 namespace {
 
@@ -21,7 +24,12 @@ HRESULT CPageMarkupSpill::Stow(IFixedPage* page, Slot* slot)
     if (!page || !slot)
         return E_POINTER;
     if (!file_) {
-        file_.reset(std::tmpfile());
+        std::string path;
+        if (FAILED(GetTempFileNameW(GetTempPathW(), "xpschain-held-", &path)))
+            return E_FAIL;
+        file_.reset(std::fopen(path.c_str(), "w+b"));
+        // Nameless from now on: the file goes with the process, however it ends.
+        unlink(path.c_str());
         if (!file_)
             return E_FAIL;
     }

@@ -2,8 +2,8 @@
 // The markup of pages held back until the end of a job, kept in a temporary file instead of
 // memory: a filter's new page holds its markup in memory, and a reversed job of 2000 sheet sides
 // would hold all of them at once. Stowing a page moves its markup into the file and leaves the
-// page empty; restoring writes it back, just before the page is sent on. The file has no name
-// (it is gone when the process ends, however it ends).
+// page empty; restoring writes it back, just before the page is sent on. The file lies in the
+// temporary directory ($TMPDIR, else /tmp) without a name, so it goes when the process ends.
 #include <cstdint>
 #include <cstdio>
 #include <memory>

@@ -1,11 +1,10 @@
 #include "host/runner/PagePlanConsumer.h"
 
-#include <cstdlib>
-
 #include "framework/PadPageWriter.h"
 #include "framework/PartMarkup.h"
 #include "host/runner/PartTicketCheck.h"
 #include "platform/com/XDException.h"
+#include "platform/desktop/TempFile.h"
 #include "platform/printticket/PrintTicketProvider.h"
 
 namespace {
@@ -23,12 +22,6 @@ std::string PageName(IFixedPage* page)
     std::string name;
     page->GetUri(&name);
     return name.empty() ? std::string("(unnamed page)") : name;
-}
-
-std::string TemporaryDirectory()
-{
-    const char* directory = std::getenv("TMPDIR");
-    return directory && *directory ? directory : "/tmp";
 }
 
 } // namespace
@@ -86,7 +79,7 @@ HRESULT CPagePlanConsumer::SendFixedPage(IFixedPage* page)
     return GuardResult([&] {
         HeldSide side{page, {}};
         if (FAILED(spill_.Stow(page, &side.markup)))
-            return Fail(PageName(page) + ": its markup cannot be set aside in a temporary file (" + TemporaryDirectory() + ")");
+            return Fail(PageName(page) + ": its markup cannot be set aside in a temporary file (" + GetTempPathW() + ")");
         held_.push_back(std::move(side));
         return S_OK;
     });
