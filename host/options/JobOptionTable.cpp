@@ -203,11 +203,6 @@ std::vector<OptionChoice> OrientationChoices(const PrinterDescription& printer, 
     return choices;
 }
 
-// CUPS's landscape: orientation-requested=4 as a boolean.
-constexpr std::array<Spelling, 2> kLandscape = {{{"Portrait", "false"}, {"Landscape", "true"}}};
-
-std::vector<OptionChoice> LandscapeChoices(const PrinterDescription& printer, std::string* defaultValue);
-
 // Fitting the page into what the printer can print keeps its proportions, as CUPS's "fit" does.
 constexpr char kFitOption[] = "FitApplicationMediaSizeToPageImageableSize";
 constexpr std::array<Spelling, 2> kScalings = {{{"None", "none"}, {kFitOption, "fit"}}};
@@ -235,6 +230,9 @@ std::vector<OptionChoice> FitToPageChoices(const PrinterDescription& printer, st
     AddBooleanAliases(&choices);
     return choices;
 }
+
+// CUPS's landscape: orientation-requested=4 as a boolean.
+constexpr std::array<Spelling, 2> kLandscape = {{{"Portrait", "false"}, {"Landscape", "true"}}};
 
 std::vector<OptionChoice> LandscapeChoices(const PrinterDescription& printer, std::string* defaultValue)
 {
