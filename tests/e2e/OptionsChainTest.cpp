@@ -117,13 +117,19 @@ TEST(OptionsChainTest, TheListingOfAPrinterShowsItsPapersOnly)
     const ProcessResult run =
         RunProcess({kXpsChain, "options", "--printer", kSourceDirectory + "/examples/printers/office-a4-laser.xml"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("media/Paper size: *A4 A5 Letter EnvDL\n"), std::string::npos) << run.out;
+    // Custom sizes within the printer's range besides.
+    EXPECT_NE(run.out.find("media/Paper size: *A4 A5 Letter EnvDL (or Custom.WIDTHxHEIGHT with mm, cm, in or pt, points "
+                           "without a unit: 98mm to 216mm wide, 148mm to 356mm high)\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("number-up/Pages per sheet: *1 2 4 6 8\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("A3"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("poster"), std::string::npos) << run.out;
     const ProcessResult json = RunProcess({kXpsChain, "options", "--printer", "office-a4-laser", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_NE(json.out.find(R"({"name": "media", "label": "Paper size", "type": "choice", "values": ["A4", "A5", "Letter", "EnvDL"], "default": "A4"})"),
+    EXPECT_NE(json.out.find(R"({"name": "media", "label": "Paper size", "type": "choice", "values": ["A4", "A5", "Letter", "EnvDL"], "range": )"
+                            R"("or Custom.WIDTHxHEIGHT with mm, cm, in or pt, points without a unit: 98mm to 216mm wide, 148mm to 356mm high", )"
+                            R"("default": "A4"})"),
               std::string::npos) << json.out;
     EXPECT_NE(json.out.find(R"("printer": "Office A4 Laser")"), std::string::npos);
 }
