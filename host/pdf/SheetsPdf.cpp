@@ -38,7 +38,7 @@ std::string FitPdfPage(PageToDraw* page)
     const auto fits = [](double length) { return length >= kSmallestSide && length <= kLargestSide; };
     if (fits(page->width) && fits(page->height))
         return {};
-    const std::string reason = "it is " + Inches(page->width) + " × " + Inches(page->height) +
+    const std::string reason = "it is " + Inches(page->width) + " x " + Inches(page->height) +
                                " inches, beyond the 1/24 to 200 inches of a PDF page";
     page->width = std::clamp(page->width, kSmallestSide, kLargestSide);
     page->height = std::clamp(page->height, kSmallestSide, kLargestSide);
