@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 #include "geometry/OutputPlan.h"
@@ -13,6 +14,8 @@ namespace {
 // A PDF page's sides lie between 3 and 14,400 points (1/72 inch): in 1/96 inch,
 constexpr double kSmallestSide = 4;
 constexpr double kLargestSide = 19200;
+// The renderer processes drawing side by side, one a core, so many at most.
+constexpr std::size_t kMostRenderers = 4;
 // A side whose size cannot be read is a Letter page.
 constexpr double kFallbackWidth = 816, kFallbackHeight = 1056;
 
@@ -36,7 +39,7 @@ std::string FitPdfPage(PageToDraw* page)
     const auto fits = [](double length) { return length >= kSmallestSide && length <= kLargestSide; };
     if (fits(page->width) && fits(page->height))
         return {};
-    const std::string reason = "it is " + Inches(page->width) + " × " + Inches(page->height) +
+    const std::string reason = "it is " + Inches(page->width) + " x " + Inches(page->height) +
                                " inches, beyond the 1/24 to 200 inches of a PDF page";
     page->width = std::clamp(page->width, kSmallestSide, kLargestSide);
     page->height = std::clamp(page->height, kSmallestSide, kLargestSide);
@@ -84,9 +87,10 @@ bool CopiesOrder(const SheetList& list, std::vector<PageToDraw>* pages, std::vec
 bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& renderer, std::size_t* pages, std::string* error)
 {
     SheetList list;
-    if (!ReadSheetList(request.sheets, request.userTicketXml, &list, error))
+    if (!ReadSheetList(request.sheets, request.userTicketXml, &list, error, [&renderer] { return renderer.Interrupted(); }))
         return false;
     RenderJob job{request.sheets, SheetPages(list), RenderTarget::kPdf, request.directory, 0};
+    job.processes = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostRenderers);
     std::vector<std::size_t> order;
     if (!CopiesOrder(list, &job.pages, &order, error))
         return false;
