@@ -2,7 +2,7 @@
 #include "framework/PartMarkup.h"
 #include "geometry/BookletOrder.h"
 #include "order/OrderFilter.h"
-#include "order/PadPageWriter.h"
+#include "framework/PadPageWriter.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
 

@@ -8,6 +8,9 @@
 //   - every case: the 2000-page job's peak memory at most 1.5 times the 200-page job's;
 //   - the chain stopped after the finisher: at most twice the floor's time;
 //   - everything together, 2000 pages: at least 1000 pages per second and below 40 MB.
+// Then the PDF output, plain and with everything at work, beside the peers that turn the same
+// unprocessed job into PDF (xpstopdf, libgxps's own, and mutool convert):
+//   - the PDF with everything at work, 2000 pages: at most 1.15 times xpstopdf's time.
 // Then the peers on the 2000-page job in the same run (PrintPeers): cups-filters' pdftopdf doing
 // 4-up two-sided on the same pages as PDF, against everything into device data and 4-up two-sided
 // into a package.
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -304,10 +308,44 @@ int main(int argc, char** argv)
             std::copy(std::begin(runs), std::end(runs), std::begin(everythingRuns));
         }
     }
-    std::printf("\nratio: time against the floor's; growth: peak memory of 2000 pages / 200 pages (target at most 1.50)\n");
+    // The PDF, and its peers on the unprocessed job; the ratio column is against xpstopdf.
+    const std::string everythingTicket = work + "/everything.xml";
+    for (const Case& c : kCases)
+        if (c.everything && !WriteJobTicket(c, examples, everythingTicket))
+            return 2;
+    struct PdfCase {
+        const char* name;
+        std::vector<std::string> command;  // IN and OUT stand for the job and the PDF
+    };
+    const PdfCase pdfCases[] = {
+        {"xpstopdf (no chain)", {"/usr/bin/xpstopdf", "IN", "OUT"}},
+        {"mutool convert (no chain)", {"/usr/bin/mutool", "convert", "-o", "OUT", "IN"}},
+        {"PDF", {bin + "/xpschain", "print", "IN", "-o", "OUT", "--quiet"}},
+        {"PDF, everything", {bin + "/xpschain", "print", "IN", "-o", "OUT", "--quiet", "--job-ticket", everythingTicket}},
+    };
+    Measure peer[2];
+    bool pdfHolds = true;
+    std::printf("\n%-24s %9s %9s %7s %9s %9s %7s %8s\n", "", "200 p/s", "MiB", "ratio", "2000 p/s", "MiB", "ratio", "growth");
+    for (const PdfCase& c : pdfCases) {
+        Measure runs[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> command = c.command;
+            for (std::string& argument : command)
+                argument = argument == "IN" ? inputs[i] : argument == "OUT" ? work + "/out.pdf" : argument;
+            if (!Best(command, &runs[i]))
+                return 2;
+        }
+        if (&c == &pdfCases[0])
+            std::copy(std::begin(runs), std::end(runs), std::begin(peer));
+        PrintRow(c.name, runs, peer, &memoryHolds);
+        if (&c == &pdfCases[3])
+            pdfHolds = runs[1].seconds <= 1.15 * peer[1].seconds;
+    }
+    std::printf("\nratio: time against the floor's (PDF rows: against xpstopdf's); growth: peak memory of 2000 pages / 200 pages (target at most 1.50)\n");
     std::printf("peak memory growth at most 1.50 in every case: %s\n", memoryHolds ? "holds" : "MISSED");
     std::printf("stopped after the finisher, at most twice the floor's time: %s\n", timeHolds ? "holds" : "MISSED");
     std::printf("everything, 2000 pages: at least 1000 pages/s and below 40 MB: %s\n", everythingHolds ? "holds" : "MISSED");
+    std::printf("PDF with everything, 2000 pages: at most 1.15 times xpstopdf's time: %s\n", pdfHolds ? "holds" : "MISSED");
     const bool peersHold = PrintPeers(work, bin, inputs[1], everythingRuns);
-    return memoryHolds && timeHolds && everythingHolds && peersHold ? 0 : 1;
+    return memoryHolds && timeHolds && everythingHolds && pdfHolds && peersHold ? 0 : 1;
 }

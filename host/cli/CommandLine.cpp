@@ -20,6 +20,20 @@ const std::map<std::string, Field, std::less<>> kValueOptions = {
     {"--job-time", &PrintOptions::jobTime},
 };
 
+bool ParseOutputFormat(const std::string& value, OutputFormat* format, std::string* error)
+{
+    const std::pair<const char*, OutputFormat> formats[] = {
+        {"pdf", OutputFormat::kPdf}, {"xps", OutputFormat::kXps}, {"device", OutputFormat::kDevice}};
+    for (const auto& [name, which] : formats) {
+        if (value == name) {
+            *format = which;
+            return true;
+        }
+    }
+    *error = "--format takes pdf, xps or device, not '" + value + "'";
+    return false;
+}
+
 bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, PrintOptions* options, std::string* error)
 {
     for (std::size_t i = first; i < arguments.size(); ++i) {
@@ -49,6 +63,11 @@ bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, Pr
                 if (!joboptions::ParseJobOption(value, &option, error))
                     return false;
                 options->jobOptions.push_back(std::move(option));
+                continue;
+            }
+            if (name == "--format") {
+                if (!ParseOutputFormat(value, &options->format, error))
+                    return false;
                 continue;
             }
             if (name == "--property") {
@@ -156,6 +175,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
 std::string UsageText()
 {
     return R"(Usage: xpschain print JOB.xps -o OUT [options]
+       xpschain print JOB.xps -o OUT.pdf [options]
        xpschain preview JOB.xps -o PICTURE.png [options]
        xpschain options [--printer NAME|FILE] [--json]
        xpschain --version
@@ -163,7 +183,8 @@ std::string UsageText()
 
 Runs a print job (an XPS or OpenXPS package) through the printer driver's filter chain:
 preparation, order, layout, finisher and RIP filter. The output is the printer's device data,
-or an XPS package when the chain stops before the RIP filter.
+an XPS package of the sheets when OUT ends in .xps or .oxps or the chain stops before the RIP
+filter, or a PDF of the sheets, one page a sheet side, for any printer, when OUT ends in .pdf.
 
 Options of print:
   -o, --output OUT        where the output goes; it appears only once the job went through
@@ -178,8 +199,10 @@ Options of print:
                           and --job-ticket: number-up=4, sides=two-sided-long-edge, media=A4,
                           booklet=on, watermark=DRAFT, footer=date,user… ('xpschain options'
                           lists the options of a printer with their values)
+  --format pdf|xps|device what to write, whatever OUT's name says: a PDF of the sheets, an
+                          XPS package of them, or the printer's device data
   --stop-after FILTER     end the chain after FILTER (prepfilter, orderfilter, layoutfilter,
-                          finishfilter) and write an XPS package
+                          finishfilter) and write an XPS package (or draw it as the PDF)
   --property NAME=VALUE   a pipeline property for the filters (repeatable); an integer value is
                           passed as a number, anything else as text
   --driver-dir DIR        the printer driver directory with the converter libraries

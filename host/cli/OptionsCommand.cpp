@@ -42,7 +42,8 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
-// One line per option: "name/Label: v1 *v2 v3" for a choice, the default marked as lpoptions does;
+// One line per option: "name/Label: v1 *v2 v3" for a choice, the default marked as lpoptions does
+// (and what else it takes in brackets);
 // "name/Label: <kind> range (default d)" for the others.
 std::string ListingText(const std::vector<OptionListing>& listings)
 {
@@ -52,6 +53,8 @@ std::string ListingText(const std::vector<OptionListing>& listings)
         if (listing.kind == OptionKind::kChoice) {
             for (const std::string& value : listing.values)
                 text += (value == listing.defaultValue ? " *" : " ") + value;
+            if (!listing.range.empty())
+                text += " (" + listing.range + ")";
         } else {
             text += std::string(" <") + KindName(listing.kind) + "> " + listing.range;
             if (!listing.defaultValue.empty())
@@ -74,6 +77,8 @@ std::string ListingJson(const std::string& printer, const std::vector<OptionList
             for (std::size_t v = 0; v < listing.values.size(); ++v)
                 text += (v ? ", " : "") + JsonString(listing.values[v]);
             text += "]";
+            if (!listing.range.empty())
+                text += ", \"range\": " + JsonString(listing.range);
         } else {
             text += ", \"range\": " + JsonString(listing.range);
         }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "geometry/PageRanges.h"
 #include "host/options/OptionValues.h"
 #include "host/options/TicketFragments.h"
 #include "platform/xml/XmlCharacters.h"
@@ -86,6 +87,13 @@ const PsName kHeaderFooter = Private("PageHeaderFooter");
 const PsName kHeaderFooterData = Private("PageHeaderFooterData");
 const PsName kGutterParameter = Keyword("JobBindAllDocumentsGutter");
 const PsName kSheetsParameter = Private("JobBindBookletDivideSheets");
+const PsName kCopiesParameter = Keyword("JobCopiesAllDocuments");
+const PsName kPageRangesParameter = Private("JobPageRanges");
+const PsName kMediaWidthParameter = Keyword("PageMediaSizeMediaSizeWidth");
+const PsName kMediaHeightParameter = Keyword("PageMediaSizeMediaSizeHeight");
+
+// Texts a person types; a longer one is a mistake, and the printer's settings must stay small.
+constexpr std::size_t kMaxText = 255;
 
 // CUPS's number-up values.
 constexpr std::array<std::int64_t, 8> kNUpValues = {1, 2, 4, 6, 8, 9, 16, 25};
@@ -222,6 +230,52 @@ std::vector<OptionChoice> FitToPageChoices(const PrinterDescription& printer, st
                                   defaultValue);
     AddBooleanAliases(&choices);
     return choices;
+}
+
+// CUPS's landscape: orientation-requested=4 as a boolean.
+constexpr std::array<Spelling, 2> kLandscape = {{{"Portrait", "false"}, {"Landscape", "true"}}};
+
+std::vector<OptionChoice> LandscapeChoices(const PrinterDescription& printer, std::string* defaultValue)
+{
+    auto choices = FeatureChoices(printer, {Keyword("PageOrientation")},
+                                  [](const OptionDef& option) { return SpellFrom(kLandscape, option); }, defaultValue);
+    AddBooleanAliases(&choices);
+    return choices;
+}
+
+constexpr std::array<Spelling, 2> kCollate = {{{"Collated", "true"}, {"Uncollated", "false"}}};
+
+std::vector<OptionChoice> CollateChoices(const PrinterDescription& printer, std::string* defaultValue)
+{
+    auto choices = FeatureChoices(printer, {Keyword("DocumentCollate")},
+                                  [](const OptionDef& option) { return SpellFrom(kCollate, option); }, defaultValue);
+    AddBooleanAliases(&choices);
+    return choices;
+}
+
+constexpr std::array<Spelling, 2> kDocumentHandling = {{
+    {"Collated", "separate-documents-collated-copies"}, {"Uncollated", "separate-documents-uncollated-copies"}}};
+
+std::vector<OptionChoice> DocumentHandlingChoices(const PrinterDescription& printer, std::string* defaultValue)
+{
+    return FeatureChoices(printer, {Keyword("DocumentCollate")},
+                          [](const OptionDef& option) { return SpellFrom(kDocumentHandling, option); }, defaultValue);
+}
+
+constexpr std::array<Spelling, 2> kOutputOrders = {{{"Standard", "normal"}, {"Reverse", "reverse"}}};
+
+std::vector<OptionChoice> OutputOrderChoices(const PrinterDescription& printer, std::string* defaultValue)
+{
+    return FeatureChoices(printer, {Keyword("JobPageOrder")},
+                          [](const OptionDef& option) { return SpellFrom(kOutputOrders, option); }, defaultValue);
+}
+
+constexpr std::array<Spelling, 3> kPageSets = {{{"All", "all"}, {"Odd", "odd"}, {"Even", "even"}}};
+
+std::vector<OptionChoice> PageSetChoices(const PrinterDescription& printer, std::string* defaultValue)
+{
+    return FeatureChoices(printer, {Private("JobPageSet")},
+                          [](const OptionDef& option) { return SpellFrom(kPageSets, option); }, defaultValue);
 }
 
 constexpr std::array<Spelling, 2> kMirror = {{{"None", "false"}, {"MirrorImageWidth", "true"}}};
@@ -398,6 +452,108 @@ bool ApplySheetsPerSet(const PrinterDescription& printer, std::string_view value
     return true;
 }
 
+bool DescribeCopies(const PrinterDescription& printer, OptionListing* listing)
+{
+    const auto* parameter = printer.FindParameter(kCopiesParameter);
+    if (!parameter)
+        return false;
+    listing->range = std::to_string(parameter->minValue) + " to " + std::to_string(parameter->maxValue);
+    listing->defaultValue = parameter->Default().text;
+    return true;
+}
+
+bool ApplyCopies(const PrinterDescription& printer, std::string_view value, PsNode* pieces, std::string* reason)
+{
+    std::int64_t copies = 0;
+    if (!ParameterNumber(*printer.FindParameter(kCopiesParameter), value, &copies, reason))
+        return false;
+    pieces->Add(PsNode::WithValue(PsKind::kParameterInit, kCopiesParameter, PsValue::Integer(copies)));
+    return true;
+}
+
+bool DescribePageRanges(const PrinterDescription& printer, OptionListing* listing)
+{
+    listing->range = "pages as 1,3-5,16 (also 10- and -4), counted on the sheet sides after number-up";
+    return printer.FindParameter(kPageRangesParameter) != nullptr;
+}
+
+bool ApplyPageRanges(const PrinterDescription&, std::string_view value, PsNode* pieces, std::string* reason)
+{
+    if (value.size() > kMaxText || !ParsePageRanges(value)) {
+        *reason = "give page numbers from 1 and ranges, separated by commas, without spaces: 1,3-5,16 (10- to the end)";
+        return false;
+    }
+    pieces->Add(PsNode::WithValue(PsKind::kParameterInit, kPageRangesParameter, PsValue::String(std::string(value))));
+    return true;
+}
+
+const OptionDef* CustomMediaOption(const PrinterDescription& printer)
+{
+    const FeatureDef* feature = FindFeaturePath(printer, {Keyword("PageMediaSize")});
+    return feature ? feature->FindOption(Keyword("CustomMediaSize")) : nullptr;
+}
+
+// A custom paper's width and height parameters, when the printer takes custom sizes.
+bool CustomMediaParameters(const PrinterDescription& printer, const printschema::ParameterDef** width,
+                           const printschema::ParameterDef** height)
+{
+    *width = printer.FindParameter(kMediaWidthParameter);
+    *height = printer.FindParameter(kMediaHeightParameter);
+    return CustomMediaOption(printer) && *width && *height;
+}
+
+std::string CustomMediaRange(const printschema::ParameterDef& width, const printschema::ParameterDef& height)
+{
+    return FormatMillimetres(width.minValue) + " to " + FormatMillimetres(width.maxValue) + " wide, " +
+           FormatMillimetres(height.minValue) + " to " + FormatMillimetres(height.maxValue) + " high";
+}
+
+bool DescribeCustomMedia(const PrinterDescription& printer, OptionListing* listing)
+{
+    const printschema::ParameterDef *width = nullptr, *height = nullptr;
+    if (!CustomMediaParameters(printer, &width, &height))
+        return false;
+    listing->range = "or Custom.WIDTHxHEIGHT with mm, cm, in or pt, points without a unit: " + CustomMediaRange(*width, *height);
+    return true;
+}
+
+// media=Custom.WIDTHxHEIGHT[unit], CUPS's custom size (points when no unit is given). A value
+// that is no custom size is left to the choices: false without a reason.
+bool ApplyCustomMedia(const PrinterDescription& printer, std::string_view value, PsNode* pieces, std::string* reason)
+{
+    constexpr std::string_view kPrefix = "Custom.";
+    if (value.size() <= kPrefix.size() || !SameWord(value.substr(0, kPrefix.size()), kPrefix))
+        return false;
+    const printschema::ParameterDef *width = nullptr, *height = nullptr;
+    if (!CustomMediaParameters(printer, &width, &height)) {
+        *reason = "the printer takes no custom paper size";
+        return false;
+    }
+    std::string_view size = value.substr(kPrefix.size());
+    std::string unit = "pt";
+    for (std::string_view suffix : {"mm", "cm", "in", "pt"})
+        if (size.size() > suffix.size() && SameWord(size.substr(size.size() - suffix.size()), suffix)) {
+            unit = std::string(suffix);
+            size.remove_suffix(suffix.size());
+        }
+    const std::size_t x = size.find_first_of("xX");
+    const auto w = x == std::string_view::npos ? std::nullopt : ParseLength(std::string(size.substr(0, x)) + unit);
+    const auto h = x == std::string_view::npos ? std::nullopt : ParseLength(std::string(size.substr(x + 1)) + unit);
+    if (!w || !h) {
+        *reason = "give the width and height with one unit: Custom.100x150mm, Custom.4x6in, Custom.288x432 (points)";
+        return false;
+    }
+    if (*w < width->minValue || *w > width->maxValue || *h < height->minValue || *h > height->maxValue) {
+        *reason = FormatMillimetres(*w) + " by " + FormatMillimetres(*h) + " is outside the printer's custom sizes, " +
+                  CustomMediaRange(*width, *height);
+        return false;
+    }
+    pieces->Add(Nest(PsKind::kFeature, {Keyword("PageMediaSize")}, OptionNode(*CustomMediaOption(printer))));
+    pieces->Add(PsNode::WithValue(PsKind::kParameterInit, kMediaWidthParameter, PsValue::Integer(*w)));
+    pieces->Add(PsNode::WithValue(PsKind::kParameterInit, kMediaHeightParameter, PsValue::Integer(*h)));
+    return true;
+}
+
 // The printer's default value of a member of a ticket property (path below the top level).
 const PsValue* DefaultMember(const PrinterDescription& printer, const std::vector<PsName>& path)
 {
@@ -431,8 +587,6 @@ std::string DefaultWatermarkText(const PrinterDescription& printer, std::string_
     return value ? value->text : std::string();
 }
 
-// Texts a person types; a longer one is a mistake, and the printer's settings must stay small.
-constexpr std::size_t kMaxText = 255;
 
 bool DescribeWatermark(const PrinterDescription& printer, OptionListing* listing)
 {
@@ -643,6 +797,15 @@ OptionEntry Choice(std::string_view name, std::string_view label,
     return {name, label, OptionKind::kChoice, choices, nullptr, nullptr};
 }
 
+// A choice that takes values of its own beside the printer's (media's Custom.WxH).
+OptionEntry ChoiceOrFree(std::string_view name, std::string_view label,
+                         std::vector<OptionChoice> (*choices)(const PrinterDescription&, std::string*),
+                         bool (*describe)(const PrinterDescription&, OptionListing*),
+                         bool (*apply)(const PrinterDescription&, std::string_view, PsNode*, std::string*))
+{
+    return {name, label, OptionKind::kChoice, choices, describe, apply};
+}
+
 OptionEntry Free(std::string_view name, std::string_view label, OptionKind kind,
                  bool (*describe)(const PrinterDescription&, OptionListing*),
                  bool (*apply)(const PrinterDescription&, std::string_view, PsNode*, std::string*))
@@ -655,8 +818,9 @@ OptionEntry Free(std::string_view name, std::string_view label, OptionKind kind,
 const std::vector<OptionEntry>& JobOptionTable()
 {
     static const std::vector<OptionEntry> table = {
-        Choice("media", "Paper size", MediaChoices),
+        ChoiceOrFree("media", "Paper size", MediaChoices, DescribeCustomMedia, ApplyCustomMedia),
         Choice("orientation-requested", "Orientation", OrientationChoices),
+        Choice("landscape", "Landscape", LandscapeChoices),
         Choice("sides", "Two-sided printing", SidesChoices),
         Choice("manual-duplex", "Two-sided printing by hand", ManualDuplexChoices),
         Choice("number-up", "Pages per sheet", NUpChoices),
@@ -679,6 +843,12 @@ const std::vector<OptionEntry>& JobOptionTable()
         Free("footer", "Footer line", OptionKind::kText, DescribeHeaderFooter, ApplyFooter),
         Choice("printer-resolution", "Resolution", ResolutionChoices),
         Choice("media-source", "Paper source", SourceChoices),
+        Free("copies", "Copies", OptionKind::kInteger, DescribeCopies, ApplyCopies),
+        Choice("collate", "Collate copies", CollateChoices),
+        Choice("multiple-document-handling", "Copies of the documents", DocumentHandlingChoices),
+        Free("page-ranges", "Pages to print", OptionKind::kText, DescribePageRanges, ApplyPageRanges),
+        Choice("page-set", "Odd or even pages", PageSetChoices),
+        Choice("outputorder", "Output order", OutputOrderChoices),
         Choice("InputSlot", "Paper source", InputSlotChoices),
     };
     return table;

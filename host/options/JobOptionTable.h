@@ -24,9 +24,11 @@ struct OptionEntry {
     // ticket holds; none when it lacks the feature.
     std::vector<OptionChoice> (*choices)(const printschema::PrinterDescription& printer, std::string* defaultValue);
     // The other kinds: whether printer offers the option, and its range and default for listings.
+    // A choice may have it too (with apply) for values beside its choices: their range only.
     bool (*describe)(const printschema::PrinterDescription& printer, OptionListing* listing);
     // The other kinds: the ticket pieces for value; false with *reason (without the option's
-    // name) when the value cannot be taken.
+    // name) when the value cannot be taken. A choice's: false without a reason for a value it
+    // does not stand for.
     bool (*apply)(const printschema::PrinterDescription& printer, std::string_view value, printschema::PsNode* pieces,
                   std::string* reason);
 };

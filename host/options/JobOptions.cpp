@@ -59,6 +59,14 @@ bool OptionPieces(const OptionEntry& entry, const PrinterDescription& printer, c
             }
             offered.push_back(choice.value);
         }
+        std::string reason;
+        *pieces = TicketRoot();
+        if (entry.apply && entry.apply(printer, value, pieces, &reason))
+            return true;
+        if (!reason.empty()) {
+            *error = given + " cannot be taken: " + reason;
+            return false;
+        }
         *error = given + " is not offered: " + PrinterWords(printer) + " offers " + std::string(entry.name) + " " + Joined(offered);
         return false;
     }
@@ -152,6 +160,8 @@ std::vector<OptionListing> ListJobOptions(const PrinterDescription& printer)
                 listing.values.push_back(choice.value);
             if (listing.values.empty())
                 continue;
+            if (entry.describe)
+                entry.describe(printer, &listing);
         } else if (!entry.describe(printer, &listing)) {
             continue;
         }
@@ -182,6 +192,11 @@ bool JobOptionsToTicket(const std::vector<JobOption>& options, const PrinterDesc
     std::string booklet;
     if (Given(given, "booklet", &booklet) && !SameWord(booklet, "off") && !given.count("sides"))
         given["sides"] = "two-sided-short-edge";
+    // Copies typed without a word on collation are collated, as CUPS documents; a package's own
+    // ticket often says Uncollated for its one copy.
+    if (given.count("copies") && !given.count("collate") && !given.count("multiple-document-handling") &&
+        printer.FindFeature(Keyword("DocumentCollate")))
+        given["collate"] = "true";
     for (const OptionEntry& entry : JobOptionTable()) {
         std::string value;
         if (!Given(given, entry.name, &value))

@@ -77,12 +77,22 @@ bool CFilterChain::Load(const JobRequest& request, std::string* error)
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i + 1 < count; ++i)
         links_.push_back(std::make_shared<CPartQueue>(request.linkCapacity));
+    // The sheet sides are chosen and ordered where they leave the chain: before the device's
+    // filter, or into the package writer.
+    const std::size_t planned = entries_.back().output == FilterOutput::kDevice ? count - 1 : count;
     for (std::size_t i = 0; i < count; ++i) {
         ComPtr<IXpsDocumentProvider> source = i == 0 ? package_ : CQueueProvider::Create(links_[i - 1]);
         if (i == 0 && (!request.jobTicketXml.empty() || !request.jobOptionsXml.empty()))
             source = OverrideJobTicket(package_.Get(), request.jobTicketXml, request.jobOptionsXml, request.optionDefaultsXml);
         inputs_.push_back(CTrackedProvider::Create(source.Get()));
         ComPtr<IUnknown> writer = i + 1 == count ? lastWriter : ComPtr<IUnknown>(CQueueConsumer::Create(links_[i]).Get());
+        if (i + 1 == planned) {
+            ComPtr<IXpsDocumentConsumer> consumer;
+            if (SUCCEEDED(QueryTo(writer.Get(), &consumer))) {
+                planner_ = CPagePlanConsumer::Create(consumer.Get(), request.printerName);
+                writer = planner_.Get();
+            }
+        }
         const auto communicator = CInterFilterCommunicator::Create(inputs_[i].Get(), writer.Get());
         const auto control = CManagerControl::Create(monitor_, i);
         const CThreadFilterScope scope(i);
@@ -154,6 +164,11 @@ PackageError CFilterChain::ReaderError() const { return package_ ? LastPackageEr
 PackageError CFilterChain::WriterError() const
 {
     return packageWriter_ ? LastPackageError(packageWriter_.Get()) : PackageError{};
+}
+
+std::string CFilterChain::PlanFailure() const
+{
+    return planner_ ? planner_->Failure() : std::string();
 }
 
 std::string CFilterChain::OutputFault() const

@@ -13,6 +13,7 @@
 #include "host/runner/DeviceWriteStream.h"
 #include "host/runner/FilterPlugin.h"
 #include "host/runner/JobMonitor.h"
+#include "host/runner/PagePlanConsumer.h"
 #include "host/runner/PartQueue.h"
 #include "host/runner/PipelineRunner.h"
 #include "host/runner/TrackedConsumer.h"
@@ -56,6 +57,9 @@ public:
     PackageError WriterError() const;
     // Why the device data could not be written; empty while every write went through.
     std::string DeviceWriteFailure() const { return deviceWriter_ ? deviceWriter_->Failure() : std::string(); }
+    // Once joined: why the sheet sides could not be chosen or ordered as the job asks; empty when
+    // they were (or the job asked for nothing of the kind).
+    std::string PlanFailure() const;
     // Once joined: why the output is not complete; empty when it is.
     std::string OutputFault() const;
 
@@ -67,6 +71,7 @@ private:
     ComPtr<IXpsDocumentConsumer> packageWriter_;
     ComPtr<CTrackedConsumer> trackedWriter_;
     ComPtr<CDeviceWriteStream> deviceWriter_;
+    ComPtr<CPagePlanConsumer> planner_;
     std::vector<std::shared_ptr<CPartQueue>> links_;
     std::vector<ComPtr<CTrackedProvider>> inputs_;
     std::vector<ComPtr<IPrintPipelineFilter>> filters_;

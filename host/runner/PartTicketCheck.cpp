@@ -16,7 +16,15 @@ bool TicketOf(IUnknown* part, ComPtr<IPartPrintTicket>* ticket)
     return SUCCEEDED(QueryTo(part, &typed)) && SUCCEEDED(typed->GetPrintTicket(ticket->Put())) && *ticket;
 }
 
-// The ticket's content, one byte beyond the largest ticket at most: the provider refuses it then.
+// The provider's reason without the role it gives the ticket in a merge.
+std::string Reason(const std::string& text)
+{
+    const std::string role = "the delta ticket ";
+    return text.rfind(role, 0) == 0 ? text.substr(role.size()) : "is refused: " + text;
+}
+
+} // namespace
+
 HRESULT ReadTicketText(IPartPrintTicket* ticket, std::string* text)
 {
     ComPtr<IPrintReadStream> stream;
@@ -33,15 +41,6 @@ HRESULT ReadTicketText(IPartPrintTicket* ticket, std::string* text)
     }
     return hr;
 }
-
-// The provider's reason without the role it gives the ticket in a merge.
-std::string Reason(const std::string& text)
-{
-    const std::string role = "the delta ticket ";
-    return text.rfind(role, 0) == 0 ? text.substr(role.size()) : "is refused: " + text;
-}
-
-} // namespace
 
 std::string PartTicketFault(IUnknown* part, const std::string& printerName)
 {

@@ -6,8 +6,12 @@
 #include <string>
 
 #include "platform/com/Unknown.h"
+#include "platform/pipeline/XpsParts.h"
 
 // "its print ticket /Metadata/Job_PT.xml is not a valid PrintTicket: line 2, ..." for a
 // FixedDocumentSequence, FixedDocument or FixedPage whose ticket printerName's provider refuses;
 // empty when the part has no ticket or its ticket is sound.
 std::string PartTicketFault(IUnknown* part, const std::string& printerName);
+
+// The text of a ticket part, one byte beyond the largest ticket at most (the provider refuses it then).
+HRESULT ReadTicketText(IPartPrintTicket* ticket, std::string* text);

@@ -236,6 +236,9 @@ JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<v
         return Failed(e.Text());
     if (const PackageError e = chain->WriterError(); e.Failed())
         return Failed(e.Text());
+    // The finisher fails when its pages cannot come out as asked; the planner tells why.
+    if (std::string planFailure = chain->PlanFailure(); !planFailure.empty())
+        return Failed(std::move(planFailure));
     if (fault)
         return Failed(*fault);
     for (std::size_t i = 0; i < events.filters.size(); ++i) {

@@ -78,14 +78,15 @@ bool JobOptionsTicket(const PpdSettings& ppd, const CupsFilterArguments& job, co
         *error = "the printer '" + printerName + "' is not known";
         return false;
     }
-    const CupsJobOptions selected = SelectCupsJobOptions(ppd.defaults, job.options, *printer);
+    CupsJobOptions selected = SelectCupsJobOptions(ppd.defaults, job.options, *printer);
     std::string ignored;
     for (const std::string& name : selected.ignored)
         ignored += (ignored.empty() ? "" : " ") + name;
     if (!ignored.empty())
         Message("DEBUG", "options that are no job settings: " + ignored);
+    // CUPS gives the copies apart from the options; the device makes them from the device mode.
     if (job.copies > 1)
-        Message("WARNING", "the job asks for " + std::to_string(job.copies) + " copies; one is printed");
+        selected.options.push_back({"copies", std::to_string(job.copies)});
     return selected.options.empty() || joboptions::JobOptionsToTicket(selected.options, *printer, ticketXml, error);
 }
 
@@ -148,11 +149,11 @@ int RunCupsFilter(const std::vector<std::string>& argv)
     if (!watcher.Start([&runner](int signal, int) { runner.Interrupt(signal); }))
         CSignalWatcher::Unblock();
     Message("INFO", "Printing " + job.title);
-    // Each sheet side the RIP filter took, once: copies are not made.
+    // Each sheet side the RIP filter took, with the copies the device makes of it.
     std::uint64_t accounted = 0;
-    auto account = [&accounted](std::uint64_t pages) {
+    auto account = [&accounted, copies = job.copies](std::uint64_t pages) {
         for (; accounted < pages; ++accounted)
-            std::fprintf(stderr, "PAGE: %llu 1\n", static_cast<unsigned long long>(accounted + 1));
+            std::fprintf(stderr, "PAGE: %llu %u\n", static_cast<unsigned long long>(accounted + 1), copies);
         std::fflush(stderr);
     };
     const JobOutcome outcome = runner.Run(request, account);

@@ -23,12 +23,19 @@ std::vector<joboptions::OptionChoice> OptionChoices(std::string_view name, const
     return {};
 }
 
+// CUPS's options of a job (lp -o landscape, -o collate=false, -o page-set=odd): no printer
+// settings a queue keeps.
+bool IsJobOnly(std::string_view name)
+{
+    return name == "landscape" || name == "collate" || name == "multiple-document-handling" || name == "page-set";
+}
+
 // Job options that the PPD offers under CUPS's own keywords (media as PageSize, sides as Duplex,
 // media-source as InputSlot), and manual duplex, which needs a user's desktop that a print server
 // does not have.
 bool OfferedElsewhere(std::string_view name)
 {
-    return name == "media" || name == "sides" || name == "media-source" || name == "manual-duplex";
+    return name == "media" || name == "sides" || name == "media-source" || name == "manual-duplex" || IsJobOnly(name);
 }
 
 // A PPD choice keyword may not hold white space, '/' or ':'.
@@ -151,6 +158,25 @@ void WritePaperGroup(std::string& ppd, const std::vector<Paper>& papers, const s
                Points(paper.height) + "\"\n";
 }
 
+// A custom paper within the printer's range (PageSize=Custom.WxH), when it takes one: the filter
+// gives CUPS's value to the media option.
+void WriteCustomPageSize(std::string& ppd, const PrinterDescription& printer)
+{
+    const FeatureDef* feature = printer.FindFeature(Keyword("PageMediaSize"));
+    const auto* width = printer.FindParameter(Keyword("PageMediaSizeMediaSizeWidth"));
+    const auto* height = printer.FindParameter(Keyword("PageMediaSizeMediaSizeHeight"));
+    if (!feature || !feature->FindOption(Keyword("CustomMediaSize")) || !width || !height)
+        return;
+    ppd += "*VariablePaperSize: True\n*MaxMediaWidth: \"" + Points(width->maxValue) + "\"\n*MaxMediaHeight: \"" +
+           Points(height->maxValue) + "\"\n*HWMargins: " + Points(printer.margins.left) + " " + Points(printer.margins.bottom) +
+           " " + Points(printer.margins.right) + " " + Points(printer.margins.top) + "\n";
+    ppd += "*CustomPageSize True: \"pop pop pop pop pop\"\n";
+    ppd += "*ParamCustomPageSize Width: 1 points " + Points(width->minValue) + " " + Points(width->maxValue) + "\n";
+    ppd += "*ParamCustomPageSize Height: 2 points " + Points(height->minValue) + " " + Points(height->maxValue) + "\n";
+    ppd += "*ParamCustomPageSize WidthOffset: 3 points 0 0\n*ParamCustomPageSize HeightOffset: 4 points 0 0\n";
+    ppd += "*ParamCustomPageSize Orientation: 5 int 0 0\n";
+}
+
 // Duplex with CUPS's own choice names, so that CUPS turns sides=... into it and back.
 void WriteDuplex(std::string& ppd, const PrinterDescription& printer)
 {
@@ -237,6 +263,7 @@ std::string WritePpd(const PrinterDescription& printer, const std::string& refer
     const std::vector<Paper> papers = Papers(printer, &defaultPaper);
     if (!papers.empty())
         WritePaperGroup(ppd, papers, defaultPaper);
+    WriteCustomPageSize(ppd, printer);
     WriteDuplex(ppd, printer);
     WriteJobOptions(ppd, printer);
     ppd += "*% End of the PPD\n";

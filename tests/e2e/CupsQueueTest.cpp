@@ -1,6 +1,7 @@
 // A CUPS queue printing through xpschain: a private scheduler with the xpschain filter, its MIME
 // rules and the PPD made from a printer description; jobs are printed with lp as a user would,
 // and the device data the queue's file receives is read back.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <regex>
@@ -150,6 +151,50 @@ TEST_F(CupsQueueTest, BrokenPackageEndsTheJobWithTheFiltersMessage)
     ASSERT_FALSE(said.empty());
     const std::string log = cupsd_->ErrorLog();
     EXPECT_NE(log.find("[Job " + std::to_string(id) + "] " + said), std::string::npos) << said << "\n" << log;
+}
+
+} // namespace
+
+namespace {
+
+// Each page's markup as the converter was fed it, in the order it came.
+std::vector<std::string> PageMarkups(const std::string& log)
+{
+    std::vector<std::string> pages;
+    const std::string start = "{\"call\":\"XPSStartElem\",\"name\":\"FixedPage\"}", end = "{\"call\":\"XPSEndElem\",\"name\":\"FixedPage\"}";
+    for (std::size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1))
+        pages.push_back(log.substr(at, log.find(end, at) - at));
+    return pages;
+}
+
+TEST_F(CupsQueueTest, PageRangesReverseOrderCopiesAndACustomSizeReachTheDevice)
+{
+    // Eleven pages without tickets of their own, which would name their paper.
+    const std::string job = CorpusDir() + "/xps/aspose-page-net-input2.xps";
+    const int id = Print(job, {"page-ranges=2-4", "outputorder=reverse", "media=Custom.100x150mm", "copies=3"});
+    ASSERT_GT(id, 0);
+    bool completed = false;
+    std::string status;
+    ASSERT_TRUE(WaitForEnd(id, &completed, &status)) << "the job did not end in time:\n" << cupsd_->ErrorLog();
+    ASSERT_TRUE(completed) << status << "\n" << cupsd_->ErrorLog();
+
+    // The same pages printed in order by xpschain itself, last first.
+    const std::string direct = scratch_.File("direct.prn");
+    const ProcessResult run = RunPrint(job, direct, {"--quiet", "-O", "page-ranges=2-4", "-O", "media=Custom.100x150mm"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> expected = PageMarkups(ReadFileText(direct));
+    ASSERT_EQ(expected.size(), 3u);
+    std::reverse(expected.begin(), expected.end());
+    const std::string log = ReadFileText(device_);
+    EXPECT_TRUE(PageMarkups(log) == expected) << "the queue's device data holds sides 4, 3, 2";
+    EXPECT_EQ(DevModeValues(log, "copies"), std::vector<std::string>(3, "3"));
+    // CUPS hands the custom size on in whole points: 283 by 425, 99.8 by 149.9 mm.
+    for (const auto& [key, tenths] : {std::pair<std::string, int>{"paperWidth", 1000}, {"paperLength", 1500}}) {
+        const std::vector<std::string> values = DevModeValues(log, key);
+        ASSERT_EQ(values.size(), 3u);
+        for (const std::string& value : values)
+            EXPECT_NEAR(std::stoi(value), tenths, 3) << key;
+    }
 }
 
 } // namespace

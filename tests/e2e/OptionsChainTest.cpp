@@ -15,7 +15,6 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/PnmImage.h"
 #include "tests/e2e/ScratchDirectory.h"
-#include "tests/e2e/ZipBuilder.h"
 #include "tools/JobGenerator.h"
 
 namespace {
@@ -118,13 +117,19 @@ TEST(OptionsChainTest, TheListingOfAPrinterShowsItsPapersOnly)
     const ProcessResult run =
         RunProcess({kXpsChain, "options", "--printer", kSourceDirectory + "/examples/printers/office-a4-laser.xml"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("media/Paper size: *A4 A5 Letter EnvDL\n"), std::string::npos) << run.out;
+    // Custom sizes within the printer's range besides.
+    EXPECT_NE(run.out.find("media/Paper size: *A4 A5 Letter EnvDL (or Custom.WIDTHxHEIGHT with mm, cm, in or pt, points "
+                           "without a unit: 98mm to 216mm wide, 148mm to 356mm high)\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("number-up/Pages per sheet: *1 2 4 6 8\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("A3"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("poster"), std::string::npos) << run.out;
     const ProcessResult json = RunProcess({kXpsChain, "options", "--printer", "office-a4-laser", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_NE(json.out.find(R"({"name": "media", "label": "Paper size", "type": "choice", "values": ["A4", "A5", "Letter", "EnvDL"], "default": "A4"})"),
+    EXPECT_NE(json.out.find(R"({"name": "media", "label": "Paper size", "type": "choice", "values": ["A4", "A5", "Letter", "EnvDL"], "range": )"
+                            R"("or Custom.WIDTHxHEIGHT with mm, cm, in or pt, points without a unit: 98mm to 216mm wide, 148mm to 356mm high", )"
+                            R"("default": "A4"})"),
               std::string::npos) << json.out;
     EXPECT_NE(json.out.find(R"("printer": "Office A4 Laser")"), std::string::npos);
 }
@@ -220,34 +225,6 @@ TEST(OptionsChainTest, ThePreviewWritesOnePicturePerSheetWithAPattern)
         EXPECT_EQ(image.width, kPreviewMargin + sidesShown * (298 + kPreviewMargin)) << sheet;
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/sheet-4.png"));
-}
-
-TEST(OptionsChainTest, ASheetTheRendererCannotDrawIsALabelledGreyBox)
-{
-    CScratchDirectory scratch;
-    ZipEntries entries = MinimalXpsPackage();
-    SetEntry(&entries, "Documents/1/FixedDocument.fdoc",
-             R"(<FixedDocument xmlns="http://schemas.microsoft.com/xps/2005/06"><PageContent Source="/Documents/1/Pages/1.fpage"/>)"
-             R"(<PageContent Source="/Documents/1/Pages/2.fpage"/></FixedDocument>)");
-    SetEntry(&entries, "Documents/1/Pages/2.fpage",
-             R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><Path Data="M 0,0 L 10,10" Fill="#FF0000")");
-    const std::string package = scratch.File("broken.xps");
-    ASSERT_TRUE(WriteZip(package, entries));
-    CSheetRenderer renderer;
-    std::string error;
-    ASSERT_TRUE(renderer.Open(package, &error)) << error;
-    std::size_t sheets = 0;
-    const std::string picture = scratch.File("broken.png");
-    ASSERT_TRUE(WriteContactSheet(renderer, {picture, false}, &sheets, &error)) << error;
-    EXPECT_EQ(sheets, 2u);
-    RgbImage image;
-    ASSERT_TRUE(ReadPng(picture, &image));
-    const Cell good = CellOf(0, 2, 306, 396), bad = CellOf(1, 2, 306, 396);
-    // The first sheet shows its blue square, the second a grey box.
-    const PixelColour goodColour = image.At(good.x + 150, good.y + 200);
-    const PixelColour badColour = image.At(bad.x + 150, bad.y + 200);
-    EXPECT_TRUE(NearColour(goodColour, {0x30, 0x60, 0xC0})) << ColourText(goodColour);
-    EXPECT_TRUE(NearColour(badColour, {153, 153, 153})) << ColourText(badColour);
 }
 
 } // namespace

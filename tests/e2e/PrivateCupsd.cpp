@@ -76,6 +76,8 @@ bool CPrivateCupsd::Start(std::string* error)
     // The scheduler runs filters as its unprivileged user, who must reach the job and the filter.
     fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
+    // The filters' TMPDIR, which they write as that user (CUPS's own is 1770 root:lp).
+    fs::permissions(directory_ + "/tmp", fs::perms::all | fs::perms::sticky_bit);
     fs::create_symlink(kCupsExec, bin + "/daemon/cups-exec");
     fs::create_symlink(filterProgram_, bin + "/filter/" + filterName_);
     for (const std::string& rules : mimeRules_)

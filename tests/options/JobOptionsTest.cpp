@@ -11,6 +11,7 @@
 #include "framework/XPathBuilder.h"
 #include "host/options/JobOptions.h"
 #include "host/options/TicketOverlay.h"
+#include "host/runner/JobOutputSettings.h"
 #include "host/runner/TicketTextMerge.h"
 #include "layout/settings/BindingSettings.h"
 #include "layout/settings/DuplexSettings.h"
@@ -160,6 +161,16 @@ TEST_F(JobOptionsTest, EachOptionSetsTheTicketFeaturesItsFilterReads)
              return r.mediaName + " " + Word(r.orientation); }), "NorthAmericaLetter 3"},
         {Options({"media=isoa3"}), Read<PageMediaSizeRecord>(ReadPageMediaSize, [](const PageMediaSizeRecord& r) {
              return r.mediaName; }), "ISOA3"},
+        {Options({"media=Custom.100x150mm"}), Read<PageMediaSizeRecord>(ReadPageMediaSize, [](const PageMediaSizeRecord& r) {
+             return r.mediaName + " " + Word(r.width) + "x" + Word(r.height); }), "CustomMediaSize 100000x150000"},
+        {Options({"media=custom.4x6.5IN"}), Read<PageMediaSizeRecord>(ReadPageMediaSize, [](const PageMediaSizeRecord& r) {
+             return r.mediaName + " " + Word(r.width) + "x" + Word(r.height); }), "CustomMediaSize 101600x165100"},
+        {Options({"media=Custom.288x432"}), Read<PageMediaSizeRecord>(ReadPageMediaSize, [](const PageMediaSizeRecord& r) {
+             return Word(r.width) + "x" + Word(r.height); }), "101600x152400"},
+        {Options({"landscape=true"}), Read<PageMediaSizeRecord>(ReadPageMediaSize, [](const PageMediaSizeRecord& r) {
+             return Word(r.orientation); }), "0"},
+        {Options({"landscape=off"}), Read<PageMediaSizeRecord>(ReadPageMediaSize, [](const PageMediaSizeRecord& r) {
+             return Word(r.orientation); }), "1"},
         // scaling
         {Options({"print-scaling=fit"}), Read<PageScalingRecord>(ReadPageScaling, [](const PageScalingRecord& r) {
              return Word(static_cast<int>(r.mode)); }), "5"},
@@ -239,6 +250,33 @@ TEST_F(JobOptionsTest, EachOptionSetsTheTicketFeaturesItsFilterReads)
     }
 }
 
+TEST_F(JobOptionsTest, TheOutputOptionsReachTheTicketAsTheChainReadsThem)
+{
+    struct Row {
+        std::vector<JobOption> options;
+        std::string expected;  // ranges, page set, reverse, copies, collate
+    };
+    const Row rows[] = {
+        {Options({}), "- 0 0 1 1"},
+        {Options({"page-ranges=1,3-5,16"}), "1,3-5,16 0 0 1 1"},
+        {Options({"page-set=odd", "outputorder=reverse"}), "- 1 1 1 1"},
+        {Options({"page-set=even", "outputorder=normal"}), "- 2 0 1 1"},
+        {Options({"copies=3", "collate=false"}), "- 0 0 3 0"},
+        {Options({"copies=9999", "multiple-document-handling=separate-documents-uncollated-copies"}), "- 0 0 9999 0"},
+        {Options({"copies=2", "collate=yes"}), "- 0 0 2 1"},
+    };
+    for (const Row& row : rows) {
+        JobOutputSettings settings;
+        std::string error;
+        ASSERT_TRUE(ReadJobOutputSettings(ValidatedTicket(row.options), &settings, &error)) << error;
+        const OutputRequest& r = settings.request;
+        EXPECT_EQ((settings.ranges.empty() ? "-" : settings.ranges) + " " + Word(static_cast<int>(r.pageSet)) + " " +
+                      Word(r.reverse) + " " + std::to_string(r.copies) + " " + Word(r.collate),
+                  row.expected)
+            << (row.options.empty() ? "none" : row.options.front().name);
+    }
+}
+
 TEST_F(JobOptionsTest, RefusedOptionsNameThemselvesAndWhatIsOffered)
 {
     struct Row {
@@ -287,6 +325,28 @@ TEST_F(JobOptionsTest, RefusedOptionsNameThemselvesAndWhatIsOffered)
         {Options({"manual-duplex=on"}), "default.xml", "manual-duplex=on needs sides=two-sided-long-edge or sides=two-sided-short-edge"},
         {Options({"print-scaling=fill"}), "default.xml",
          "print-scaling=fill is not offered: the printer 'xpschain Default Printer' offers print-scaling none, fit"},
+        {Options({"page-ranges=3-1"}), "default.xml",
+         "page-ranges=3-1 cannot be taken: give page numbers from 1 and ranges, separated by commas, without spaces: 1,3-5,16 "
+         "(10- to the end)"},
+        {Options({"page-ranges=1,,2"}), "default.xml",
+         "page-ranges=1,,2 cannot be taken: give page numbers from 1 and ranges, separated by commas, without spaces: 1,3-5,16 "
+         "(10- to the end)"},
+        {Options({"page-set=both"}), "default.xml",
+         "page-set=both is not offered: the printer 'xpschain Default Printer' offers page-set all, odd, even"},
+        {Options({"copies=0"}), "default.xml", "copies=0 cannot be taken: the printer takes a whole number from 1 to 9999"},
+        {Options({"copies=10000"}), "default.xml", "copies=10000 cannot be taken: the printer takes a whole number from 1 to 9999"},
+        {Options({"copies=100"}), "office-a4-laser.xml", "copies=100 cannot be taken: the printer takes a whole number from 1 to 99"},
+        {Options({"outputorder=backwards"}), "default.xml",
+         "outputorder=backwards is not offered: the printer 'xpschain Default Printer' offers outputorder normal, reverse"},
+        {Options({"media=Custom.500x500mm"}), "default.xml",
+         "media=Custom.500x500mm cannot be taken: 500mm by 500mm is outside the printer's custom sizes, 76.2mm to 297mm wide, "
+         "127mm to 431.8mm high"},
+        {Options({"media=Custom.100mm"}), "default.xml",
+         "media=Custom.100mm cannot be taken: give the width and height with one unit: Custom.100x150mm, Custom.4x6in, "
+         "Custom.288x432 (points)"},
+        {Options({"media=Custom.90x150mm"}), "office-a4-laser.xml",
+         "media=Custom.90x150mm cannot be taken: 90mm by 150mm is outside the printer's custom sizes, 98mm to 216mm wide, "
+         "148mm to 356mm high"},
         {Options({"printer-resolution=2400dpi"}), "office-a4-laser.xml",
          "printer-resolution=2400dpi is not offered: the printer 'Office A4 Laser' offers printer-resolution 600dpi, 1200dpi, 300dpi"},
     };

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/PartMarkup.h"
-#include "order/PadPageWriter.h"
+#include "framework/PadPageWriter.h"
 #include "tests/support/TestParts.h"
 
 namespace {

@@ -76,7 +76,8 @@ TEST(PrinterDescription, DefaultTicketHoldsTheFilterRecordsNeutralValues)
     EXPECT_EQ(XPath(ticket, "//psf:ParameterInit[@name='xc:JobBindBookletDivideSheets']/psf:Value"), "5");
     EXPECT_EQ(XPath(ticket, "//psf:ParameterInit[@name='psk:JobCopiesAllDocuments']/psf:Value"), "1");
     EXPECT_EQ(XPath(ticket, "//psf:Feature[@name='psk:PageResolution']/psf:Option/psf:ScoredProperty[@name='psk:ResolutionX']/psf:Value"), "600");
-    EXPECT_EQ(XPath(ticket, "count(/psf:PrintTicket/psf:Feature)"), "16");
+    EXPECT_EQ(XPath(ticket, "//psf:ParameterInit[@name='xc:JobPageRanges']/psf:Value"), "");
+    EXPECT_EQ(XPath(ticket, "count(/psf:PrintTicket/psf:Feature)"), "18");
 }
 
 TEST(PrinterDescription, UnknownPrinterIsRefused)

@@ -31,6 +31,22 @@ TEST(CommandLineTest, PrintTakesTheJobTheOutputAndItsOptions)
     EXPECT_EQ(properties, o.properties);
 }
 
+TEST(CommandLineTest, TheFormatIsNamedOrLeftToTheOutputsName)
+{
+    const std::pair<std::vector<std::string>, OutputFormat> cases[] = {
+        {{"print", "job.xps", "-o", "out.pdf"}, OutputFormat::kByName},
+        {{"print", "job.xps", "-o", "out", "--format", "pdf"}, OutputFormat::kPdf},
+        {{"print", "job.xps", "-o", "out.pdf", "--format=xps"}, OutputFormat::kXps},
+        {{"print", "job.xps", "-o", "out.xps", "--format", "device"}, OutputFormat::kDevice},
+    };
+    for (const auto& [arguments, format] : cases) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(arguments, &line, &error)) << error;
+        EXPECT_EQ(format, line.print.format) << arguments.back();
+    }
+}
+
 TEST(CommandLineTest, HelpAndVersion)
 {
     const std::pair<std::vector<std::string>, Command> cases[] = {
@@ -59,6 +75,7 @@ TEST(CommandLineTest, UnusableCommandLinesAreRefusedWithAReason)
         {{"print", "job.xps", "-o", "x", "--colour", "red"}, "unknown option --colour"},
         {{"print", "job.xps", "-o", "x", "--property", "NoValue"}, "NAME=VALUE"},
         {{"print", "job.xps", "-o", "x", "--property", "=5"}, "NAME=VALUE"},
+        {{"print", "job.xps", "-o", "x", "--format", "tiff"}, "--format takes pdf, xps or device, not 'tiff'"},
     };
     for (const auto& [arguments, message] : cases) {
         CommandLine line;

@@ -1,4 +1,4 @@
-#include "order/PadPageWriter.h"
+#include "framework/PadPageWriter.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
-// Writes a filler page of a booklet from its model page: the model's FixedPage element with all its
-// attributes (size, language, namespaces) and nothing inside, so that the filler prints as an empty
-// page of the same paper.
+// Writes an empty page from its model page (a booklet's filler page, the blank back of a sheet):
+// the model's FixedPage element with all its attributes (size, language, namespaces) and nothing
+// inside, so that it prints as an empty page of the same paper.
 #include "framework/SaxHandlerBase.h"
 
 class CPadPageWriter final : public CSaxHandlerBase {
