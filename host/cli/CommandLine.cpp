@@ -20,6 +20,22 @@ const std::map<std::string, Field, std::less<>> kValueOptions = {
     {"--job-time", &PrintOptions::jobTime},
 };
 
+// lp takes job options with -o: a second -o, or an output named like a job option, is such an
+// option given to the wrong letter.
+bool CheckOutputName(const PrintOptions& options, const std::string& value, std::string* error)
+{
+    const std::size_t equals = value.find('=');
+    const bool looksLikeOption = equals != std::string::npos && value.find('/') == std::string::npos &&
+                                 joboptions::IsJobOptionName(std::string_view(value).substr(0, equals));
+    if (!options.output.empty() || looksLikeOption) {
+        *error = (options.output.empty() ? "-o " + value + " names the output, not a job option"
+                                         : "-o is given twice ('" + options.output + "' and '" + value + "')") +
+                 ": give job options with -O NAME=VALUE";
+        return false;
+    }
+    return true;
+}
+
 bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, PrintOptions* options, std::string* error)
 {
     for (std::size_t i = first; i < arguments.size(); ++i) {
@@ -65,6 +81,8 @@ bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, Pr
                 *error = "unknown option " + name;
                 return false;
             }
+            if (option->second == &PrintOptions::output && !CheckOutputName(*options, value, error))
+                return false;
             options->*(option->second) = value;
             continue;
         }
@@ -167,7 +185,8 @@ or an XPS package when the chain stops before the RIP filter.
 
 Options of print:
   -o, --output OUT        where the output goes; it appears only once the job went through
-                          (a symbolic link is written through, to the file it leads to)
+                          (a symbolic link is written through, to the file it leads to);
+                          - writes to standard output as the job goes
   --printer NAME|FILE     a registered printer, a printer description file to register, or
                           the name of one shipped with xpschain (office-a4-laser)
                           (default: the built-in printer)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,51 @@ std::string UnusableOutput(const std::string& path)
     return S_ISDIR(info.st_mode) ? "is a directory; name a file" : "is not a regular file; name a file";
 }
 
+// "-o -" names standard output, as with most Unix tools; the manual-duplex program appends the
+// back sides to it by this name.
+constexpr char kStandardOutputName[] = "-";
+constexpr char kStandardOutputDevice[] = "/dev/stdout";
+
+// Where a package bound for standard output is made.
+std::string TemporaryPackagePath()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/xpschain-output.xps";
+}
+
+// Copies the finished package to standard output, then removes it.
+bool CopyToStandardOutput(COutputFile& output, std::string* error)
+{
+    std::FILE* file = std::fopen(output.TemporaryPath().c_str(), "rb");
+    bool copied = file != nullptr;
+    char buffer[65536];
+    while (copied) {
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
+        if (read == 0)
+            break;
+        copied = std::fwrite(buffer, 1, read, stdout) == read;
+    }
+    copied = copied && !std::ferror(file) && std::fflush(stdout) == 0;
+    if (file)
+        std::fclose(file);
+    output.Discard();
+    if (!copied)
+        *error = std::string("cannot write to standard output: ") + std::strerror(errno);
+    return copied;
+}
+
+// The image of the last watermark-file option, named absolutely as its ticket names it: the
+// user's choice on the command line, which the watermark folder's rule does not hold back.
+std::string UserWatermarkFile(const std::vector<joboptions::JobOption>& options)
+{
+    for (auto option = options.rbegin(); option != options.rend(); ++option) {
+        char absolute[PATH_MAX];
+        if (option->name == "watermark-file")
+            return realpath(option->value.c_str(), absolute) ? std::string(absolute) : std::string();
+    }
+    return {};
+}
+
 bool LoadPipeline(const PrintOptions& options, PipelineConfig* pipeline, std::string* error)
 {
     if (options.pipeline.empty())
@@ -121,7 +167,9 @@ void CarryOutDesktopRequests(CUserDesktop& desktop, const std::string& moduleDir
     if (requests.empty())
         return;
     char absolute[PATH_MAX];
-    if (!device.empty() && realpath(device.c_str(), absolute))
+    if (device == kStandardOutputDevice)
+        setenv(kDesktopDeviceVariable, device.c_str(), 1);
+    else if (!device.empty() && realpath(device.c_str(), absolute))
         setenv(kDesktopDeviceVariable, absolute, 1);
     else
         unsetenv(kDesktopDeviceVariable);
@@ -176,9 +224,13 @@ int RunPrintCommand(const PrintOptions& options)
     std::string error;
     if (!LoadPipeline(options, &request.pipeline, &error))
         return fail(error, kExitUsage);
-    if (const std::string input = ReadFileAtOutput(options); !input.empty())
+    // "-o -": device data go to standard output as they are made (a failed job leaves what was
+    // written); a package, whose directory comes last, is made in a temporary file and copied.
+    const bool toStandardOutput = options.output == kStandardOutputName;
+    const bool streamed = toStandardOutput && request.pipeline.filters.back().output == FilterOutput::kDevice;
+    if (const std::string input = ReadFileAtOutput(options); !input.empty() && !toStandardOutput)
         return fail("the output '" + options.output + "' is " + input, kExitUsage);
-    if (const std::string why = UnusableOutput(options.output); !why.empty())
+    if (const std::string why = UnusableOutput(options.output); !why.empty() && !toStandardOutput)
         return fail("the output '" + options.output + "' " + why, kExitUsage);
 
     JobDescription description;
@@ -199,6 +251,7 @@ int RunPrintCommand(const PrintOptions& options)
     description.driverDirectory = options.driverDirectory.empty() ? programDirectory + "/" XPSCHAIN_DRIVER_DIR_FROM_PROGRAM
                                                                    : options.driverDirectory;
     description.extraProperties = options.properties;
+    description.userWatermarkFile = UserWatermarkFile(options.jobOptions);
     const ComPtr<CUserDesktop> desktop = CUserDesktop::Create();
     description.classFactory = CPrintClassFactory::Create(desktop.Get()).Get();
     description.manualDuplexProgram = kManualDuplexProgram;
@@ -216,7 +269,7 @@ int RunPrintCommand(const PrintOptions& options)
     const std::unique_ptr<SpoolerPrinter, void (*)(HPRINTER)> printerHandle(printer, ClosePrinter);
 
     COutputFile output;
-    if (!output.Create(options.output, &error)) {
+    if (!streamed && !output.Create(toStandardOutput ? TemporaryPackagePath() : options.output, &error)) {
         SpoolerRemoveJob(description.jobId);
         return fail(error, kExitFailed);
     }
@@ -224,7 +277,7 @@ int RunPrintCommand(const PrintOptions& options)
                                                                    : options.pluginDirectory;
     request.inputPath = options.input;
     request.outputPath = output.TemporaryPath();
-    request.outputFd = output.Descriptor();
+    request.outputFd = streamed ? STDOUT_FILENO : output.Descriptor();
     request.jobId = description.jobId;
     request.printerName = description.printerName;
     request.properties = properties.Get();
@@ -258,9 +311,9 @@ int RunPrintCommand(const PrintOptions& options)
     SpoolerRemoveJob(description.jobId);
 
     // Before the output appears, so that it appears whole, back sides included.
+    const std::string device = streamed ? std::string(kStandardOutputDevice) : output.TemporaryPath();
     CarryOutDesktopRequests(*desktop.Get(), request.pluginDirectory,
-                            outcome.status == JobStatus::kDone ? output.TemporaryPath() : std::string(),
-                            options.assumeYes);
+                            outcome.status == JobStatus::kDone ? device : std::string(), options.assumeYes);
     if (outcome.status != JobStatus::kDone) {
         output.Discard();
         const int status = fail(outcome.message, outcome.status == JobStatus::kInterrupted ? 128 + outcome.signal : kExitFailed);
@@ -272,10 +325,11 @@ int RunPrintCommand(const PrintOptions& options)
         }
         return status;
     }
-    if (!output.Commit(&error))
+    if (toStandardOutput ? !streamed && !CopyToStandardOutput(output, &error) : !output.Commit(&error))
         return fail(error, kExitFailed);
     if (!options.quiet)
         std::fprintf(stderr, "xpschain: %s: %llu pages written to %s\n", job.c_str(),
-                     static_cast<unsigned long long>(outcome.pages), options.output.c_str());
+                     static_cast<unsigned long long>(outcome.pages),
+                     toStandardOutput ? "standard output" : options.output.c_str());
     return 0;
 }

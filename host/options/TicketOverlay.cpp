@@ -83,4 +83,25 @@ HRESULT ApplyOptionsTicket(std::string_view jobTicket, std::string_view delta, s
     });
 }
 
+HRESULT ApplyOptionsToPartTicket(std::string_view partTicket, std::string_view delta, std::string* merged, std::string* error)
+{
+    return GuardResult([&] {
+        PsNode base, options;
+        HRESULT hr = printschema::ReadPrintSchemaDocument(delta, "PrintTicket", &options, error);
+        if (SUCCEEDED(hr))
+            hr = printschema::ReadPrintSchemaDocument(partTicket, "PrintTicket", &base, error);
+        if (FAILED(hr))
+            return hr;
+        bool stated = false;
+        for (const PsNode& element : options.children) {
+            if (PsNode* held = Counterpart(&base, element); held && element.kind != PsKind::kValue) {
+                OverlayTicket(held, element);
+                stated = true;
+            }
+        }
+        *merged = stated ? printschema::WritePrintSchemaDocument(base) : std::string(partTicket);
+        return S_OK;
+    });
+}
+
 } // namespace joboptions

@@ -24,4 +24,11 @@ void OverlayTicket(printschema::PsNode* base, const printschema::PsNode& delta);
 HRESULT ApplyOptionsTicket(std::string_view jobTicket, std::string_view delta, std::string_view defaults,
                            std::string* merged, std::string* error);
 
+// The options' ticket delta over a document's or page's own ticket: what that ticket states of
+// the features and properties the delta names gives way to the delta (member by member, as
+// above); what it does not state it inherits from the job ticket, which has the options already.
+// *merged is the part's ticket unchanged when it states none of them. Failure
+// (HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) with *error when a text is not a PrintTicket.
+HRESULT ApplyOptionsToPartTicket(std::string_view partTicket, std::string_view delta, std::string* merged, std::string* error);
+
 } // namespace joboptions

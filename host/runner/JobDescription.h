@@ -29,12 +29,16 @@ struct JobDescription {
     // module and the first string ids of its names (docs/language-modules.md); not set when empty.
     std::string languageModule = kDefaultLanguageModule;
     std::string dateTimeIds = kDefaultDateTimeIds;
+    // "UserWatermarkFile": the image the user chose for a watermark on the command line, named
+    // absolutely; the preparation filter reads it wherever it lies. Not set when empty.
+    std::string userWatermarkFile;
     // Further properties, NAME=VALUE: an integer value becomes a 32-bit integer, any other a string.
     std::vector<std::pair<std::string, std::string>> extraProperties;
 };
 
 // "PrinterName", "PrintJobId", "PerUserPrintTicket", "PrintClassFactory", "VxmdFileName64",
-// "LangDllName64" and "DataTimeID" when given, then the extra properties (which may replace them). E_INVALIDARG with
+// "LangDllName64", "DataTimeID", "UserWatermarkFile" when given, "WatermarkFolder" when the
+// printer's description names one, then the extra properties (which may replace them). E_INVALIDARG with
 // *error for an extra property without a name.
 HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* bag, std::string* error);
 
