@@ -17,6 +17,8 @@ using printschema::PsNode;
 
 // The name of the ticket part when the package's sequence has none.
 constexpr char kGivenTicketName[] = "/Metadata/Job_PT_CommandLine.xml";
+// The ticket the options give the pages that have none of their own.
+constexpr char kOptionsPageTicketName[] = "/Metadata/Page_PT_CommandLine.xml";
 
 
 class CJobTicketProvider final : public CComBase<IXpsDocumentProvider> {
@@ -39,9 +41,9 @@ public:
         else if (optionsXml_.empty())
             return hr;
         else if (SUCCEEDED((*part)->QueryInterface(IFixedDocument::kIid, document.PutVoid())))
-            hr = GuardResult([&] { return OverridePart(document.Get()); });
+            hr = GuardResult([&] { return OverridePart(document.Get(), false); });
         else if (SUCCEEDED((*part)->QueryInterface(IFixedPage::kIid, page.PutVoid())))
-            hr = GuardResult([&] { return OverridePart(page.Get()); });
+            hr = GuardResult([&] { return OverridePart(page.Get(), true); });
         if (FAILED(hr)) {
             (*part)->Release();
             *part = nullptr;
@@ -81,22 +83,23 @@ private:
 
     // The job options are the user's last word: they win over what a document's or page's own
     // ticket states too. Pages sharing a ticket part keep sharing the one made from it.
+    // A page without a ticket gets one when the options ask for an orientation (kOptionsPageTicketName).
     template <class Part>
-    HRESULT OverridePart(Part* part)
+    HRESULT OverridePart(Part* part, bool page)
     {
         ComPtr<IPartPrintTicket> own;
-        std::string name;
-        if (FAILED(part->GetPrintTicket(own.Put())) || !own)
+        std::string name = kOptionsPageTicketName;
+        if ((FAILED(part->GetPrintTicket(own.Put())) || !own) && !page)
             return S_OK;
-        HRESULT hr = own->GetUri(&name);
+        HRESULT hr = own ? own->GetUri(&name) : S_OK;
         if (FAILED(hr))
             return hr;
         ComPtr<IPartPrintTicket>& given = partTickets_[name];
         if (!given) {
             std::string ownText, merged, error;
-            hr = ReadPartText(own.Get(), &ownText);
+            hr = own ? ReadPartText(own.Get(), &ownText) : S_OK;
             if (SUCCEEDED(hr))
-                hr = joboptions::ApplyOptionsToPartTicket(ownText, optionsXml_, &merged, &error);
+                hr = joboptions::ApplyOptionsToPartTicket(ownText, optionsXml_, page, &merged, &error);
             if (FAILED(hr))
                 return hr;
             if (merged == ownText)
