@@ -112,7 +112,7 @@ bool CheckTogether(const std::map<std::string, std::string, std::less<>>& given,
 }
 
 // manual-duplex=on: the two-sided option that sides chose waits for the user to turn the stack:
-// DuplexMode Manual for the layout filter, DuplexMethod Manual for the device converter.
+// DuplexMode Manual, which the layout filter and the device converter read.
 bool ApplyManualDuplex(const std::map<std::string, std::string, std::less<>>& given, PsNode* ticket, std::string* error)
 {
     std::string manual, sides;
@@ -127,7 +127,6 @@ bool ApplyManualDuplex(const std::map<std::string, std::string, std::less<>>& gi
         return false;
     }
     SetScored(option, Keyword("DuplexMode"), PsValue::String("Manual"));
-    SetScored(option, Private("DuplexMethod"), PsValue::String("Manual"));
     return true;
 }
 
