@@ -137,11 +137,11 @@ bool LoadPipeline(const PrintOptions& options, PipelineConfig* pipeline, std::st
 class CProgressLine {
 public:
     explicit CProgressLine(bool enabled) : enabled_(enabled && isatty(STDERR_FILENO)) {}
-    void Show(std::uint64_t pages)
+    void Show(const JobProgress& progress)
     {
         if (!enabled_ || std::chrono::steady_clock::now() - start_ < kProgressDelay)
             return;
-        std::fprintf(stderr, "\rxpschain: %llu pages", static_cast<unsigned long long>(pages));
+        std::fprintf(stderr, "\rxpschain: %s\033[K", ProgressText(progress).c_str());
         shown_ = true;
     }
     ~CProgressLine()
@@ -183,6 +183,18 @@ void CarryOutDesktopRequests(CUserDesktop& desktop, const std::string& moduleDir
 }
 
 } // namespace
+
+std::string ProgressText(const JobProgress& progress)
+{
+    std::string text = std::to_string(progress.pagesRead) +
+                       (progress.pageCount ? " of " + std::to_string(progress.pageCount) : std::string()) + " pages read, " +
+                       std::to_string(progress.pagesWritten) + " written";
+    if (!progress.holder.empty())
+        text += "; " + progress.holder + " holds pages back";
+    else if (progress.pageCount && progress.pagesRead >= progress.pageCount)
+        text += "; finishing";
+    return text;
+}
 
 bool JobOptionsTicket(const std::string& printerName, const std::vector<joboptions::JobOption>& options,
                       std::string* ticketXml, std::string* error)
@@ -305,7 +317,7 @@ int RunPrintCommand(const PrintOptions& options)
     JobOutcome outcome;
     {
         CProgressLine progress(!options.quiet);
-        outcome = runner.Run(request, [&progress](std::uint64_t pages) { progress.Show(pages); });
+        outcome = runner.Run(request, [&progress](const JobProgress& now) { progress.Show(now); });
     }
     watcher.Stop();
     SpoolerRemoveJob(description.jobId);
