@@ -107,8 +107,9 @@ JobProgress ProgressOf(const CFilterChain& chain, std::size_t linkCapacity)
     progress.pagesRead = chain.InputOf(0).pages;
     progress.pageCount = chain.PageCount();
     progress.pagesWritten = chain.PagesWritten();
-    for (std::size_t i = 0; i + 1 < chain.Size(); ++i)
-        if (chain.InputOf(i).pages > chain.InputOf(i + 1).pages + linkCapacity)
+    // A filter that has passed no page on though it took more than a link holds.
+    for (std::size_t i = 0; i + 1 < chain.Size() && progress.holder.empty(); ++i)
+        if (chain.InputOf(i).pages > linkCapacity && chain.InputOf(i + 1).pages == 0)
             progress.holder = chain.NameOf(i);
     return progress;
 }

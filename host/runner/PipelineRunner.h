@@ -48,8 +48,8 @@ struct JobProgress {
     std::uint64_t pagesRead = 0;     // pages the first filter took from the package
     std::uint64_t pageCount = 0;     // the package's pages; 0 when not known
     std::uint64_t pagesWritten = 0;  // pages the last filter took (sheet sides once laid out)
-    // The filter that holds pages back (a booklet is ordered once all its pages are in): it has
-    // taken more pages than the next filter by more than a link holds; empty when none.
+    // The filter that holds pages back (a booklet is ordered once all its pages are in): it took
+    // more pages than a link holds and the next filter has none yet; empty when none.
     std::string holder;
 };
 
