@@ -1,5 +1,6 @@
 #include "host/cli/PrintCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,34 @@ std::string UnusableOutput(const std::string& path)
 // back sides to it by this name.
 constexpr char kStandardOutputName[] = "-";
 constexpr char kStandardOutputDevice[] = "/dev/stdout";
+
+// The filter that carries out each job option that works on the pages; the others (paper,
+// resolution, bins, manual duplex) travel in the tickets to whatever prints the output.
+constexpr std::pair<std::string_view, std::string_view> kOptionFilters[] = {
+    {"print-scaling", "prepfilter"},  {"fit-to-page", "prepfilter"},     {"watermark", "prepfilter"},
+    {"watermark-file", "prepfilter"}, {"watermark-angle", "prepfilter"}, {"watermark-size", "prepfilter"},
+    {"watermark-color", "prepfilter"}, {"header", "prepfilter"},         {"footer", "prepfilter"},
+    {"booklet", "orderfilter"},        {"number-up", "layoutfilter"},    {"number-up-layout", "layoutfilter"},
+    {"page-border", "layoutfilter"},   {"poster", "layoutfilter"},       {"binding", "layoutfilter"},
+    {"gutter", "layoutfilter"},        {"booklet-sheets-per-set", "orderfilter"}, {"mirror", "finishfilter"},
+};
+
+// Warnings for the options whose filter the pipeline does not run: they cannot take effect.
+std::vector<std::string> IdleOptions(const std::vector<joboptions::JobOption>& options, const PipelineConfig& pipeline)
+{
+    std::vector<std::string> warnings;
+    for (const joboptions::JobOption& given : options) {
+        const joboptions::JobOption option = joboptions::OptionOfPpdName(given);
+        for (const auto& [name, filter] : kOptionFilters) {
+            const bool runs = std::any_of(pipeline.filters.begin(), pipeline.filters.end(),
+                                          [&](const FilterEntry& entry) { return entry.name == filter; });
+            if (option.name == name && !runs)
+                warnings.push_back(given.name + "=" + given.value + " takes no effect: the chain does not run " +
+                                   std::string(filter));
+        }
+    }
+    return warnings;
+}
 
 // Where a package bound for standard output is made.
 std::string TemporaryPackagePath()
@@ -256,6 +285,9 @@ int RunPrintCommand(const PrintOptions& options)
     if (!JobOptionsTicket(description.printerName, options.jobOptions, &request.jobOptionsXml, &error))
         return fail(error, kExitUsage);
     request.optionDefaultsXml = description.userTicketXml;
+    if (!options.quiet)
+        for (const std::string& warning : IdleOptions(options.jobOptions, request.pipeline))
+            std::fprintf(stderr, "xpschain: %s: warning: %s\n", job.c_str(), OneLine(warning).c_str());
     description.documentName = BaseName(options.input);
     description.userName = options.jobUser.empty() ? LoginUserName() : options.jobUser;
     if (!options.jobTime.empty() && !ParseJobTime(options.jobTime, &description.submittedUnixSeconds, &error))

@@ -194,6 +194,32 @@ TEST(UserOptionsChainTest, DashWritesTheOutputToStandardOutput)
     }
 }
 
+TEST(UserOptionsChainTest, AnOptionWhoseFilterDoesNotRunSaysSo)
+{
+    CScratchDirectory scratch;
+    const std::string job = kSourceDirectory + "/examples/jobs/sample.xps";
+    const std::pair<std::vector<std::string>, std::vector<std::string>> rows[] = {
+        {{"--stop-after", "prepfilter", "-O", "number-up=2", "-O", "mirror"},
+         {"number-up=2 takes no effect: the chain does not run layoutfilter",
+          "mirror=true takes no effect: the chain does not run finishfilter"}},
+        {{"--stop-after", "layoutfilter", "-O", "booklet=on", "-O", "watermark=DRAFT"}, {}},
+        {{"--stop-after", "orderfilter", "-O", "poster=4"}, {"poster=4 takes no effect: the chain does not run layoutfilter"}},
+    };
+    for (const auto& [more, warnings] : rows) {
+        const ProcessResult run = RunPrint(job, scratch.File("out.xps"), more);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(CountOf(run.err, "warning:"), warnings.size()) << run.err;
+        for (const std::string& warning : warnings)
+            EXPECT_NE(run.err.find("xpschain: " + job + ": warning: " + warning + "\n"), std::string::npos) << run.err;
+        const ProcessResult quiet = RunPrint(job, scratch.File("quiet.xps"), [&] {
+            std::vector<std::string> all = more;
+            all.push_back("--quiet");
+            return all;
+        }());
+        EXPECT_EQ(quiet.err, "");
+    }
+}
+
 TEST(UserOptionsChainTest, BooleansAndThePpdsNamesAreTakenAsCupsTakesThem)
 {
     CScratchDirectory scratch;
