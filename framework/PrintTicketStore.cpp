@@ -174,7 +174,7 @@ HRESULT CPrintTicketStore::UpdateScopeTicket(TicketScope scope, HRESULT gotTicke
         if (SUCCEEDED(hr) && !(scope == TicketScope::Page && KeepsPageTicket(&delta))) {
             hr = MergeDeltaText(scope, delta, ticketPart);
             if (SUCCEEDED(hr) && scope == TicketScope::Page)
-                hr = TurnPageTicketToShape(&delta);
+                hr = TurnPageTicketToShape(&delta, fromPart);
             if (SUCCEEDED(hr) && scope == TicketScope::Page)
                 NotePageTicketMade(std::move(delta));
         }
@@ -191,14 +191,16 @@ HRESULT CPrintTicketStore::UpdateScopeTicket(TicketScope scope, HRESULT gotTicke
             documentTicket = nullptr;
             break;
         case TicketScope::Page:
-            if (KeepsPageTicket(nullptr))
+            if (KeepsPageTicket(nullptr)) {
+                *fromPart = pageMade.turned;
                 return S_OK;
+            }
             pageTicket = nullptr;
             break;
         }
         HRESULT hr = EnsureScopeTickets(scope);
         if (SUCCEEDED(hr) && scope == TicketScope::Page)
-            hr = TurnPageTicketToShape(nullptr);
+            hr = TurnPageTicketToShape(nullptr, fromPart);
         if (SUCCEEDED(hr) && scope == TicketScope::Page)
             NotePageTicketMade(std::nullopt);
         return hr;
@@ -218,10 +220,10 @@ bool CPrintTicketStore::KeepsPageTicket(const std::string* delta) const
 void CPrintTicketStore::NotePageTicketMade(std::optional<std::string> delta)
 {
     pageMade = {pageTicket ? pageTicket->ContentId() : 0, documentTicket ? documentTicket->ContentId() : 0,
-                std::move(delta), pageShape};
+                std::move(delta), pageShape, pageTicketFromPart};
 }
 
-HRESULT CPrintTicketStore::TurnPageTicketToShape(const std::string* delta)
+HRESULT CPrintTicketStore::TurnPageTicketToShape(const std::string* delta, std::int32_t* fromPart)
 {
     if (pageShape != PageShape::kLandscape || !pageTicket)
         return S_OK;
@@ -250,6 +252,9 @@ HRESULT CPrintTicketStore::TurnPageTicketToShape(const std::string* delta)
                                                 name == "Portrait" ? "Landscape" : "ReverseLandscape", &feature, &option);
         if (SUCCEEDED(hr))
             hr = ticket.AppendChild(root, feature);
+        // No longer the document's ticket: the filters must not take it for the page before's.
+        if (SUCCEEDED(hr))
+            *fromPart = 1;
         return hr;
     });
 }

@@ -75,7 +75,8 @@ public:
     HRESULT WriteTicketPart(IXpsDocumentConsumer* consumer, CXmlDocument* ticket, std::string_view tag,
                             IPartPrintTicket** part);
 
-    // Whether the level's ticket came from its part (rather than a copy of the level above).
+    // Whether the level's ticket came from its part (rather than a copy of the level above); a
+    // page ticket turned to the page's shape counts as the page's own.
     bool JobTicketFromPart() const { return jobTicketFromPart != 0; }
     bool DocumentTicketFromPart() const { return documentTicketFromPart != 0; }
     bool PageTicketFromPart() const { return pageTicketFromPart != 0; }
@@ -93,8 +94,9 @@ private:
     // Whether the page ticket may stay for the next page, whose own ticket is delta (null: none).
     bool KeepsPageTicket(const std::string* delta) const;
     void NotePageTicketMade(std::optional<std::string> delta);
-    // The rule of UpdatePageTicket for the page ticket just made from delta (null: none).
-    HRESULT TurnPageTicketToShape(const std::string* delta);
+    // The rule of UpdatePageTicket for the page ticket just made from delta (null: none); a
+    // turned ticket counts as the page's own (*fromPart).
+    HRESULT TurnPageTicketToShape(const std::string* delta, std::int32_t* fromPart);
     void CloseProvider();
 
     ComPtr<CXmlDocument> baseTicket;
@@ -112,6 +114,7 @@ private:
         std::uint64_t baseId = 0;          // the document ticket's
         std::optional<std::string> delta;  // the page's own ticket; none for a copy
         PageShape shape = PageShape::kUnknown;
+        std::int32_t turned = 0;           // whether the ticket counts as the page's own
     } pageMade;
     PageShape pageShape = PageShape::kUnknown;  // the shape of the page being updated
     // The numbers of the next ticket part's name; a new job (Initialize) starts them again.

@@ -204,6 +204,28 @@ TEST_F(PrintTicketStoreTest, APageWithoutAnOrientationOfItsOwnTakesThatOfItsShap
     }
 }
 
+// Pages of one document, none with a ticket: each takes the orientation of its own shape.
+TEST_F(PrintTicketStoreTest, PagesOfOneDocumentTakeTheOrientationOfTheirShapesInTurn)
+{
+    const auto page = [](int width, int height) {
+        return MakeTestObject<CTestFixedPage>("/p.fpage", "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" +
+                                                              std::to_string(width) + "\" Height=\"" + std::to_string(height) + "\"/>");
+    };
+    Open(DefaultUserTicket());
+    ASSERT_EQ(store.UpdateJobTicket(MakeTestObject<CTestFixedDocumentSequence>("/seq.fdseq").Get()), S_OK);
+    ASSERT_EQ(store.UpdateDocumentTicket(Document("/doc.fdoc").Get()), S_OK);
+    const std::pair<std::pair<int, int>, const char*> rows[] = {
+        {{816, 1056}, "Portrait"}, {{816, 1056}, "Portrait"}, {{1056, 816}, "Landscape"},
+        {{1056, 816}, "Landscape"}, {{816, 1056}, "Portrait"},
+    };
+    for (const auto& [size, orientation] : rows) {
+        CXmlDocument* ticket = nullptr;
+        ASSERT_EQ(store.UpdatePageTicket(page(size.first, size.second).Get()), S_OK);
+        ASSERT_EQ(store.GetScopeTicket(TicketScope::Page, &ticket), S_OK);
+        EXPECT_EQ(Options(ticket)["PageOrientation"], orientation) << size.first << " x " << size.second;
+    }
+}
+
 TEST_F(PrintTicketStoreTest, ASecondDocumentWithoutTicketCopiesTheJobNotTheFirstDocument)
 {
     Open(DefaultUserTicket());
