@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kDuplexMethodEntry[] = "JobDuplexAllDocumentsContiguously/DuplexMethod";
+constexpr char kDuplexModeEntry[] = "JobDuplexAllDocumentsContiguously/DuplexMode";
 
 } // namespace
 
@@ -31,7 +31,7 @@ bool CManualDuplexSides::AsksForManualDuplex(const DEVMODE* devMode, std::uint32
     if (!ReadDevModePrivatePart(devMode, size, &entries))
         return false;
     for (const DevModePrivateEntry& entry : entries) {
-        if (entry.kind == 'S' && entry.path == kDuplexMethodEntry)
+        if (entry.kind == 'S' && entry.path == kDuplexModeEntry)
             return entry.value == "Manual";
     }
     return false;

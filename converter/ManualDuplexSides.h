@@ -1,6 +1,7 @@
 #pragma once
 // Manual two-sided printing in the reference converter. A page whose DEVMODE asks for two-sided
-// printing with the private scored property DuplexMethod "Manual" is a side of a sheet: the first,
+// printing with the scored property DuplexMode "Manual" (in the private part) is a side of a
+// sheet, as the layout filter reads the same ticket: the first,
 // third … such page is a front side and goes to the printer as usual; the second, fourth … is a
 // back side, whose call log goes into a file of its own instead (in the temporary directory,
 // readable by the user only). When the back side ends (the next page, or the end of the

@@ -155,6 +155,7 @@ HRESULT CPrintTicketStore::UpdatePageTicket(IFixedPage* page)
         return E_POINTER;
     ComPtr<IPartPrintTicket> ticketPart;
     const HRESULT hr = page->GetPrintTicket(ticketPart.Put());
+    pageShape = ReadFixedPageShape(page);
     return UpdateScopeTicket(TicketScope::Page, hr, ticketPart.Get(), &pageTicketFromPart);
 }
 
@@ -176,6 +177,8 @@ HRESULT CPrintTicketStore::UpdateScopeTicket(TicketScope scope, HRESULT gotTicke
         if (SUCCEEDED(hr) && !(scope == TicketScope::Page && KeepsPageTicket(&delta))) {
             hr = MergeDeltaText(scope, delta, ticketPart);
             if (SUCCEEDED(hr) && scope == TicketScope::Page)
+                hr = TurnPageTicketToShape(&delta, fromPart);
+            if (SUCCEEDED(hr) && scope == TicketScope::Page)
                 NotePageTicketMade(std::move(delta));
         }
         if (FAILED(hr) && scope == TicketScope::Page)
@@ -195,12 +198,16 @@ HRESULT CPrintTicketStore::UpdateScopeTicket(TicketScope scope, HRESULT gotTicke
             documentTicket = nullptr;
             break;
         case TicketScope::Page:
-            if (KeepsPageTicket(nullptr))
+            if (KeepsPageTicket(nullptr)) {
+                *fromPart = pageMade.turned;
                 return S_OK;
+            }
             pageTicket = nullptr;
             break;
         }
-        const HRESULT hr = EnsureScopeTickets(scope);
+        HRESULT hr = EnsureScopeTickets(scope);
+        if (SUCCEEDED(hr) && scope == TicketScope::Page)
+            hr = TurnPageTicketToShape(nullptr, fromPart);
         if (SUCCEEDED(hr) && scope == TicketScope::Page)
             NotePageTicketMade(std::nullopt);
         return hr;
@@ -214,13 +221,49 @@ bool CPrintTicketStore::KeepsPageTicket(const std::string* delta) const
     // nobody changed it since, and nobody else holds it (a filter may keep a page's ticket).
     return pageTicket && documentTicket && !pageTicket->Shared() && pageTicket->ContentId() == pageMade.ticketId &&
            documentTicket->ContentId() == pageMade.baseId && pageMade.delta.has_value() == (delta != nullptr) &&
-           (!delta || *delta == *pageMade.delta);
+           (!delta || *delta == *pageMade.delta) && pageMade.shape == pageShape;
 }
 
 void CPrintTicketStore::NotePageTicketMade(std::optional<std::string> delta)
 {
     pageMade = {pageTicket ? pageTicket->ContentId() : 0, documentTicket ? documentTicket->ContentId() : 0,
-                std::move(delta)};
+                std::move(delta), pageShape, pageTicketFromPart};
+}
+
+HRESULT CPrintTicketStore::TurnPageTicketToShape(const std::string* delta, std::int32_t* fromPart)
+{
+    if (pageShape != PageShape::kLandscape || !pageTicket)
+        return S_OK;
+    return GuardResult([&] {
+        // What the page's own ticket states stays.
+        if (delta) {
+            ComPtr<CXmlDocument> own;
+            if (SUCCEEDED(CXmlDocument::Create(own.Put())) && SUCCEEDED(own->LoadXml(*delta)) &&
+                CTicketDocument("PrintTicket", kPrivateKeywordNamespace, own.Get()).FeatureExists("PageOrientation") == S_OK)
+                return S_OK;
+        }
+        CTicketDocument ticket("PrintTicket", kPrivateKeywordNamespace, pageTicket.Get());
+        std::string name;
+        bool isPrivate = false;
+        if (ticket.GetOptionName(ticket.pskPrefix, "PageOrientation", &name, &isPrivate) != S_OK || isPrivate ||
+            (name != "Portrait" && name != "ReversePortrait"))
+            return S_OK;
+        XmlNode root, feature, option;
+        HRESULT hr = ticket.RemoveFeature("PageOrientation");
+        if (SUCCEEDED(hr))
+            hr = ticket.SelectRoot(&root);
+        if (hr == S_FALSE)
+            hr = ResultNotFound;
+        if (SUCCEEDED(hr))
+            hr = ticket.CreateFeatureWithOption(false, "PageOrientation", false,
+                                                name == "Portrait" ? "Landscape" : "ReverseLandscape", &feature, &option);
+        if (SUCCEEDED(hr))
+            hr = ticket.AppendChild(root, feature);
+        // No longer the document's ticket: the filters must not take it for the page before's.
+        if (SUCCEEDED(hr))
+            *fromPart = 1;
+        return hr;
+    });
 }
 
 HRESULT CPrintTicketStore::ReadTicketPart(IPartPrintTicket* ticketPart, std::string* text)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/FixedPageShape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 #include "platform/printticket/PrintTicketProvider.h"
@@ -38,6 +39,10 @@ public:
     // does not parse: E_FAIL.
     HRESULT UpdateJobTicket(IFixedDocumentSequence* sequence);
     HRESULT UpdateDocumentTicket(IFixedDocument* document);
+    // A page whose own ticket states no orientation takes that of its shape: a page wider than
+    // high whose inherited ticket says Portrait (ReversePortrait) gets Landscape
+    // (ReverseLandscape), so that every filter lays it out as the page it is. An inherited
+    // Landscape on a page higher than wide stays: it asks for the page to be turned.
     HRESULT UpdatePageTicket(IFixedPage* page);
 
     // The scope's complete ticket, made from the level above when missing. Borrowed: the store
@@ -70,7 +75,8 @@ public:
     HRESULT WriteTicketPart(IXpsDocumentConsumer* consumer, CXmlDocument* ticket, std::string_view tag,
                             IPartPrintTicket** part);
 
-    // Whether the level's ticket came from its part (rather than a copy of the level above).
+    // Whether the level's ticket came from its part (rather than a copy of the level above); a
+    // page ticket turned to the page's shape counts as the page's own.
     bool JobTicketFromPart() const { return jobTicketFromPart != 0; }
     bool DocumentTicketFromPart() const { return documentTicketFromPart != 0; }
     bool PageTicketFromPart() const { return pageTicketFromPart != 0; }
@@ -92,6 +98,9 @@ private:
     // Whether the page ticket may stay for the next page, whose own ticket is delta (null: none).
     bool KeepsPageTicket(const std::string* delta) const;
     void NotePageTicketMade(std::optional<std::string> delta);
+    // The rule of UpdatePageTicket for the page ticket just made from delta (null: none); a
+    // turned ticket counts as the page's own (*fromPart).
+    HRESULT TurnPageTicketToShape(const std::string* delta, std::int32_t* fromPart);
     void CloseProvider();
 
     ComPtr<CXmlDocument> baseTicket;
@@ -109,7 +118,10 @@ private:
         std::uint64_t ticketId = 0;        // the page ticket's content id when made
         std::uint64_t baseId = 0;          // the document ticket's
         std::optional<std::string> delta;  // the page's own ticket; none for a copy
+        PageShape shape = PageShape::kUnknown;
+        std::int32_t turned = 0;           // whether the ticket counts as the page's own
     } pageMade;
+    PageShape pageShape = PageShape::kUnknown;  // the shape of the page being updated
     // The numbers of the next ticket part's name; a new job (Initialize) starts them again.
     std::uint32_t partsUpdated = 0;
     std::uint32_t ticketsWritten = 0;

@@ -85,13 +85,10 @@ HRESULT CImageResource::ConvertImageToPng()
     if (!png_.empty())
         return S_OK;
     return GuardResult([&]() -> HRESULT {
-        std::string folder;
-        CVariant value;
-        if (context_.propertyBag && SUCCEEDED(context_.propertyBag->GetProperty(kWatermarkFolderProperty, &value)) &&
-            value.vt == VT_BSTR)
-            folder = BstrToUtf8(value.bstrVal);
         const std::string image = "the image '" + fileName_ + "'";
-        const std::filesystem::path file = FileInFolder(folder, fileName_);
+        const std::string userFile = TextProperty(kUserWatermarkFileProperty);
+        const std::filesystem::path file =
+            !userFile.empty() && fileName_ == userFile ? std::filesystem::path(userFile) : FileInFolder(TextProperty(kWatermarkFolderProperty), fileName_);
         if (file.empty()) {
             failureReason_ = image + " is no file of the printer's watermark folder";
             return kFileNotFound;
@@ -135,6 +132,14 @@ HRESULT CImageResource::ConvertImageToPng()
             png_ = std::move(png);
         return hr;
     });
+}
+
+std::string CImageResource::TextProperty(const char* name) const
+{
+    CVariant value;
+    if (context_.propertyBag && SUCCEEDED(context_.propertyBag->GetProperty(name, &value)) && value.vt == VT_BSTR)
+        return BstrToUtf8(value.bstrVal);
+    return {};
 }
 
 HRESULT CImageResource::GetImageSize(float* width, float* height)

@@ -11,15 +11,18 @@
 inline constexpr char kWatermarkFolderProperty[] = "WatermarkFolder";
 // The largest watermark file read.
 inline constexpr std::size_t kMaxWatermarkFileBytes = 64u << 20;
+// The one file named absolutely that may be read: the user's own choice for this job.
+inline constexpr char kUserWatermarkFileProperty[] = "UserWatermarkFile";
 
 class CImageResource final : public CPartResource {
 public:
     explicit CImageResource(const OverlayContext& context);
 
     // Reads and converts the file, once. The ticket names the file, so any user who can print
-    // chooses it: a name that leads out of the watermark folder (an absolute path, "..", a link
-    // out of it), or a printer without that folder, is refused as a missing file. The decoder's
-    // failure for a file it cannot read.
+    // (or any package) chooses it: a name that leads out of the watermark folder (an absolute
+    // path, "..", a link out of it), or a printer without that folder, is refused as a missing
+    // file, unless it is the file the user chose for the job (kUserWatermarkFileProperty). The
+    // decoder's failure for a file it cannot read.
     HRESULT ConvertImageToPng();
     // The image's size in 1/96 inch by the PNG's resolution (its pixels when it states none).
     HRESULT GetImageSize(float* width, float* height);
@@ -33,6 +36,9 @@ public:
     std::string FailureReason() const override { return failureReason_; }
 
 private:
+    // A text property of the pipeline; empty when it is not set.
+    std::string TextProperty(const char* name) const;
+
     OverlayContext context_;
     std::string fileName_;
     std::string png_;

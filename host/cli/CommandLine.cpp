@@ -34,6 +34,22 @@ bool ParseOutputFormat(const std::string& value, OutputFormat* format, std::stri
     return false;
 }
 
+// lp takes job options with -o: a second -o, or an output named like a job option, is such an
+// option given to the wrong letter.
+bool CheckOutputName(const PrintOptions& options, const std::string& value, std::string* error)
+{
+    const std::size_t equals = value.find('=');
+    const bool looksLikeOption = equals != std::string::npos && value.find('/') == std::string::npos &&
+                                 joboptions::IsJobOptionName(std::string_view(value).substr(0, equals));
+    if (!options.output.empty() || looksLikeOption) {
+        *error = (options.output.empty() ? "-o " + value + " names the output, not a job option"
+                                         : "-o is given twice ('" + options.output + "' and '" + value + "')") +
+                 ": give job options with -O NAME=VALUE";
+        return false;
+    }
+    return true;
+}
+
 bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, PrintOptions* options, std::string* error)
 {
     for (std::size_t i = first; i < arguments.size(); ++i) {
@@ -84,6 +100,8 @@ bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, Pr
                 *error = "unknown option " + name;
                 return false;
             }
+            if (option->second == &PrintOptions::output && !CheckOutputName(*options, value, error))
+                return false;
             options->*(option->second) = value;
             continue;
         }
@@ -188,7 +206,8 @@ filter, or a PDF of the sheets, one page a sheet side, for any printer, when OUT
 
 Options of print:
   -o, --output OUT        where the output goes; it appears only once the job went through
-                          (a symbolic link is written through, to the file it leads to)
+                          (a symbolic link is written through, to the file it leads to);
+                          - writes to standard output as the job goes
   --printer NAME|FILE     a registered printer, a printer description file to register, or
                           the name of one shipped with xpschain (office-a4-laser)
                           (default: the built-in printer)

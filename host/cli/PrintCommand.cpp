@@ -1,5 +1,6 @@
 #include "host/cli/PrintCommand.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -71,6 +72,79 @@ OutputFormat ChosenFormat(const PrintOptions& options)
     return OutputFormat::kByName;
 }
 
+// "-o -" names standard output, as with most Unix tools; the manual-duplex program appends the
+// back sides to it by this name.
+constexpr char kStandardOutputName[] = "-";
+constexpr char kStandardOutputDevice[] = "/dev/stdout";
+
+// The filter that carries out each job option that works on the pages; the others (paper,
+// resolution, bins, manual duplex) travel in the tickets to whatever prints the output.
+constexpr std::pair<std::string_view, std::string_view> kOptionFilters[] = {
+    {"print-scaling", "prepfilter"},  {"fit-to-page", "prepfilter"},     {"watermark", "prepfilter"},
+    {"watermark-file", "prepfilter"}, {"watermark-angle", "prepfilter"}, {"watermark-size", "prepfilter"},
+    {"watermark-color", "prepfilter"}, {"header", "prepfilter"},         {"footer", "prepfilter"},
+    {"booklet", "orderfilter"},        {"number-up", "layoutfilter"},    {"number-up-layout", "layoutfilter"},
+    {"page-border", "layoutfilter"},   {"poster", "layoutfilter"},       {"binding", "layoutfilter"},
+    {"gutter", "layoutfilter"},        {"booklet-sheets-per-set", "orderfilter"}, {"mirror", "finishfilter"},
+};
+
+// Warnings for the options whose filter the pipeline does not run: they cannot take effect.
+std::vector<std::string> IdleOptions(const std::vector<joboptions::JobOption>& options, const PipelineConfig& pipeline)
+{
+    std::vector<std::string> warnings;
+    for (const joboptions::JobOption& given : options) {
+        const joboptions::JobOption option = joboptions::OptionOfPpdName(given);
+        for (const auto& [name, filter] : kOptionFilters) {
+            const bool runs = std::any_of(pipeline.filters.begin(), pipeline.filters.end(),
+                                          [&](const FilterEntry& entry) { return entry.name == filter; });
+            if (option.name == name && !runs)
+                warnings.push_back(given.name + "=" + given.value + " takes no effect: the chain does not run " +
+                                   std::string(filter));
+        }
+    }
+    return warnings;
+}
+
+// Where a package or a PDF bound for standard output is made.
+std::string TemporaryPackagePath()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/xpschain-output.xps";
+}
+
+// Copies the finished package to standard output, then removes it.
+bool CopyToStandardOutput(COutputFile& output, std::string* error)
+{
+    std::FILE* file = std::fopen(output.TemporaryPath().c_str(), "rb");
+    bool copied = file != nullptr;
+    char buffer[65536];
+    while (copied) {
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
+        if (read == 0)
+            break;
+        copied = std::fwrite(buffer, 1, read, stdout) == read;
+    }
+    copied = copied && !std::ferror(file) && std::fflush(stdout) == 0;
+    if (file)
+        std::fclose(file);
+    output.Discard();
+    if (!copied)
+        *error = std::string("cannot write to standard output: ") + std::strerror(errno);
+    return copied;
+}
+
+// The image of the last watermark-file option, named absolutely as its ticket names it: the
+// user's choice on the command line, which the watermark folder's rule does not hold back.
+std::string UserWatermarkFile(const std::vector<joboptions::JobOption>& options)
+{
+    for (auto option = options.rbegin(); option != options.rend(); ++option) {
+        char absolute[PATH_MAX];
+        if (option->name == "watermark-file")
+            return realpath(option->value.c_str(), absolute) ? std::string(absolute) : std::string();
+    }
+    return {};
+}
+
 // The filters to run: up to --stop-after; for a package or a PDF, without the filters that write
 // device data unless --stop-after names one (which is refused); for device data, ending in one.
 bool LoadPipeline(const PrintOptions& options, OutputFormat format, PipelineConfig* pipeline, std::string* error)
@@ -105,11 +179,11 @@ bool LoadPipeline(const PrintOptions& options, OutputFormat format, PipelineConf
 class CProgressLine {
 public:
     explicit CProgressLine(bool enabled) : enabled_(enabled && isatty(STDERR_FILENO)) {}
-    void Show(std::uint64_t pages)
+    void Show(const JobProgress& progress)
     {
         if (!enabled_ || std::chrono::steady_clock::now() - start_ < kProgressDelay)
             return;
-        std::fprintf(stderr, "\rxpschain: %llu pages", static_cast<unsigned long long>(pages));
+        std::fprintf(stderr, "\rxpschain: %s\033[K", ProgressText(progress).c_str());
         shown_ = true;
     }
     ~CProgressLine()
@@ -135,7 +209,9 @@ void CarryOutDesktopRequests(CUserDesktop& desktop, const std::string& moduleDir
     if (requests.empty())
         return;
     char absolute[PATH_MAX];
-    if (!device.empty() && realpath(device.c_str(), absolute))
+    if (device == kStandardOutputDevice)
+        setenv(kDesktopDeviceVariable, device.c_str(), 1);
+    else if (!device.empty() && realpath(device.c_str(), absolute))
         setenv(kDesktopDeviceVariable, absolute, 1);
     else
         unsetenv(kDesktopDeviceVariable);
@@ -149,6 +225,18 @@ void CarryOutDesktopRequests(CUserDesktop& desktop, const std::string& moduleDir
 }
 
 } // namespace
+
+std::string ProgressText(const JobProgress& progress)
+{
+    std::string text = std::to_string(progress.pagesRead) +
+                       (progress.pageCount ? " of " + std::to_string(progress.pageCount) : std::string()) + " pages read, " +
+                       std::to_string(progress.pagesWritten) + " written";
+    if (!progress.holder.empty())
+        text += "; " + progress.holder + " holds pages back";
+    else if (progress.pageCount && progress.pagesRead >= progress.pageCount)
+        text += "; finishing";
+    return text;
+}
 
 bool JobOptionsTicket(const std::string& printerName, const std::vector<joboptions::JobOption>& options,
                       std::string* ticketXml, std::string* error)
@@ -192,7 +280,11 @@ int RunPrintCommand(const PrintOptions& options)
     const bool pdf = format == OutputFormat::kPdf;
     if (!LoadPipeline(options, format, &request.pipeline, &error))
         return fail(error, kExitUsage);
-    if (const std::string why = RefusedOutput(options, options.output); !why.empty())
+    // "-o -": device data go to standard output as they are made (a failed job leaves what was
+    // written); a package or a PDF, whose last bytes come last, is made in a temporary file and copied.
+    const bool toStandardOutput = options.output == kStandardOutputName;
+    const bool streamed = toStandardOutput && request.pipeline.filters.back().output == FilterOutput::kDevice;
+    if (const std::string why = RefusedOutput(options, options.output); !why.empty() && !toStandardOutput)
         return fail("the output '" + options.output + "' " + why, kExitUsage);
 
     JobDescription description;
@@ -206,6 +298,9 @@ int RunPrintCommand(const PrintOptions& options)
     if (!JobOptionsTicket(description.printerName, options.jobOptions, &request.jobOptionsXml, &error))
         return fail(error, kExitUsage);
     request.optionDefaultsXml = description.userTicketXml;
+    if (!options.quiet)
+        for (const std::string& warning : IdleOptions(options.jobOptions, request.pipeline))
+            std::fprintf(stderr, "xpschain: %s: warning: %s\n", job.c_str(), OneLine(warning).c_str());
     description.documentName = BaseName(options.input);
     description.userName = options.jobUser.empty() ? LoginUserName() : options.jobUser;
     if (!options.jobTime.empty() && !ParseJobTime(options.jobTime, &description.submittedUnixSeconds, &error))
@@ -214,6 +309,7 @@ int RunPrintCommand(const PrintOptions& options)
                                                                    : options.driverDirectory;
     description.pipelineProperties = request.pipeline.properties;
     description.extraProperties = options.properties;
+    description.userWatermarkFile = UserWatermarkFile(options.jobOptions);
     const ComPtr<CUserDesktop> desktop = CUserDesktop::Create();
     description.classFactory = CPrintClassFactory::Create(desktop.Get()).Get();
     description.manualDuplexProgram = kManualDuplexProgram;
@@ -233,7 +329,8 @@ int RunPrintCommand(const PrintOptions& options)
     COutputFile output;
     // A PDF is drawn from the sheets the chain writes into a directory of the job's own.
     CRenderDirectory sheets;
-    if (!output.Create(options.output, &error) || (pdf && !sheets.Create(&error))) {
+    if ((!streamed && !output.Create(toStandardOutput ? TemporaryPackagePath() : options.output, &error)) ||
+        (pdf && !sheets.Create(&error))) {
         SpoolerRemoveJob(description.jobId);
         return fail(error, kExitFailed);
     }
@@ -241,7 +338,7 @@ int RunPrintCommand(const PrintOptions& options)
                                                                    : options.pluginDirectory;
     request.inputPath = options.input;
     request.outputPath = pdf ? sheets.Path() + "/" + kSheetsPackage : output.TemporaryPath();
-    request.outputFd = output.Descriptor();
+    request.outputFd = streamed ? STDOUT_FILENO : output.Descriptor();
     if (pdf && !AskBookletSides(&request, &error)) {
         SpoolerRemoveJob(description.jobId);
         return fail(error, kExitFailed);
@@ -278,7 +375,7 @@ int RunPrintCommand(const PrintOptions& options)
     JobOutcome outcome;
     {
         CProgressLine progress(!options.quiet);
-        outcome = runner.Run(request, [&progress](std::uint64_t pages) { progress.Show(pages); });
+        outcome = runner.Run(request, [&progress](const JobProgress& now) { progress.Show(now); });
     }
     std::size_t pdfPages = 0;
     if (pdf && outcome.status == JobStatus::kDone &&
@@ -296,9 +393,9 @@ int RunPrintCommand(const PrintOptions& options)
     SpoolerRemoveJob(description.jobId);
 
     // Before the output appears, so that it appears whole, back sides included.
+    const std::string device = streamed ? std::string(kStandardOutputDevice) : output.TemporaryPath();
     CarryOutDesktopRequests(*desktop.Get(), request.pluginDirectory,
-                            outcome.status == JobStatus::kDone ? output.TemporaryPath() : std::string(),
-                            options.assumeYes);
+                            outcome.status == JobStatus::kDone ? device : std::string(), options.assumeYes);
     if (outcome.status != JobStatus::kDone) {
         output.Discard();
         const int status = fail(outcome.message, outcome.status == JobStatus::kInterrupted ? 128 + outcome.signal : kExitFailed);
@@ -310,10 +407,11 @@ int RunPrintCommand(const PrintOptions& options)
         }
         return status;
     }
-    if (!output.Commit(&error))
+    if (toStandardOutput ? !streamed && !CopyToStandardOutput(output, &error) : !output.Commit(&error))
         return fail(error, kExitFailed);
     if (!options.quiet)
         std::fprintf(stderr, "xpschain: %s: %llu pages written to %s\n", job.c_str(),
-                     static_cast<unsigned long long>(pdf ? pdfPages : outcome.pages), options.output.c_str());
+                     static_cast<unsigned long long>(pdf ? pdfPages : outcome.pages),
+                     toStandardOutput ? "standard output" : options.output.c_str());
     return 0;
 }

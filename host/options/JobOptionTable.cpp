@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "geometry/PageRanges.h"
@@ -189,18 +190,19 @@ constexpr std::array<Orientation, 4> kOrientations = {{
     {"Portrait", "3", "portrait"}, {"Landscape", "4", "landscape"},
     {"ReverseLandscape", "5", "reverse-landscape"}, {"ReversePortrait", "6", "reverse-portrait"}}};
 
+// Listed by their words, which say more than CUPS's numbers; the numbers are taken too.
 std::vector<OptionChoice> OrientationChoices(const PrinterDescription& printer, std::string* defaultValue)
 {
     std::vector<OptionChoice> choices = FeatureChoices(printer, {Keyword("PageOrientation")}, [](const OptionDef& option) {
         for (const Orientation& orientation : kOrientations)
             if (option.name.local == orientation.ticket)
-                return std::string(orientation.number);
+                return std::string(orientation.word);
         return std::string();
     }, defaultValue);
     for (OptionChoice& choice : choices)
         for (const Orientation& orientation : kOrientations)
-            if (choice.value == orientation.number)
-                choice.aliases.emplace_back(orientation.word);
+            if (choice.value == orientation.word)
+                choice.aliases.emplace_back(orientation.number);
     return choices;
 }
 
@@ -215,12 +217,14 @@ std::vector<OptionChoice> ScalingChoices(const PrinterDescription& printer, std:
                           defaultValue);
 }
 
-// CUPS's other ways of writing a boolean.
+// CUPS's other ways of writing a boolean, for the choices that are one: every boolean takes
+// yes/no, on/off and true/false alike.
 void AddBooleanAliases(std::vector<OptionChoice>* choices)
 {
     for (OptionChoice& choice : *choices) {
         const bool yes = choice.value == "true" || choice.value == "on";
-        choice.aliases.insert(choice.aliases.end(), {yes ? "yes" : "no", yes ? "on" : "off", yes ? "true" : "false"});
+        if (yes || choice.value == "false" || choice.value == "off")
+            choice.aliases.insert(choice.aliases.end(), {yes ? "yes" : "no", yes ? "on" : "off", yes ? "true" : "false"});
     }
 }
 
@@ -309,6 +313,7 @@ std::vector<OptionChoice> BookletChoices(const PrinterDescription& printer, std:
     OptionChoice off{"off", {}, TicketRoot()};
     off.pieces.Add(Nest(PsKind::kFeature, {kBinding}, OptionNode(*plain)));
     choices.insert(choices.begin(), std::move(off));
+    AddBooleanAliases(&choices);
     return choices;
 }
 
@@ -631,8 +636,13 @@ bool ApplyWatermarkFile(const PrinterDescription&, std::string_view value, PsNod
     // The preparation filter opens the file while the job runs: checked now, named absolutely.
     const std::string path(value);
     char absolute[PATH_MAX];
+    struct stat info {};
     if (path.empty() || access(path.c_str(), R_OK) != 0 || !realpath(path.c_str(), absolute)) {
         *reason = "cannot read the file '" + path + "'";
+        return false;
+    }
+    if (stat(absolute, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *reason = "'" + path + "' is not a regular file";
         return false;
     }
     if (std::string_view(absolute).size() > kMaxText) {

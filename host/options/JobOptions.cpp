@@ -84,6 +84,9 @@ bool OptionPieces(const OptionEntry& entry, const PrinterDescription& printer, c
     return true;
 }
 
+// A booklet value that asks for none: "off" and the other ways of saying no.
+bool NoBooklet(std::string_view value) { return SameWord(value, "off") || SameWord(value, "no") || SameWord(value, "false"); }
+
 bool Given(const std::map<std::string, std::string, std::less<>>& given, std::string_view name, std::string* value)
 {
     const auto found = given.find(name);
@@ -98,12 +101,12 @@ bool CheckTogether(const std::map<std::string, std::string, std::less<>>& given,
 {
     std::string booklet, binding, header, footer;
     Given(given, "booklet", &booklet);
-    if (!booklet.empty() && !SameWord(booklet, "off") && Given(given, "binding", &binding)) {
+    if (!booklet.empty() && !NoBooklet(booklet) && Given(given, "binding", &binding)) {
         *error = "booklet=" + booklet + " and binding=" + binding + " ask for two bindings: give one of them";
         return false;
     }
     std::string sides;
-    if (!booklet.empty() && !SameWord(booklet, "off") && Given(given, "sides", &sides) && !SameWord(sides, "two-sided-short-edge")) {
+    if (!booklet.empty() && !NoBooklet(booklet) && Given(given, "sides", &sides) && !SameWord(sides, "two-sided-short-edge")) {
         *error = "booklet=" + booklet + " prints both sides of each sheet, turned on the short edge: sides=" + sides +
                  " does not go with it";
         return false;
@@ -117,7 +120,7 @@ bool CheckTogether(const std::map<std::string, std::string, std::less<>>& given,
 }
 
 // manual-duplex=on: the two-sided option that sides chose waits for the user to turn the stack:
-// DuplexMode Manual for the layout filter, DuplexMethod Manual for the device converter.
+// DuplexMode Manual, which the layout filter and the device converter read.
 bool ApplyManualDuplex(const std::map<std::string, std::string, std::less<>>& given, PsNode* ticket, std::string* error)
 {
     std::string manual, sides;
@@ -132,7 +135,6 @@ bool ApplyManualDuplex(const std::map<std::string, std::string, std::less<>>& gi
         return false;
     }
     SetScored(option, Keyword("DuplexMode"), PsValue::String("Manual"));
-    SetScored(option, Private("DuplexMethod"), PsValue::String("Manual"));
     return true;
 }
 
@@ -141,13 +143,34 @@ bool ApplyManualDuplex(const std::map<std::string, std::string, std::less<>>& gi
 bool ParseJobOption(std::string_view text, JobOption* option, std::string* error)
 {
     const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos || equals == 0) {
-        *error = "an option is NAME=VALUE, not '" + std::string(text) + "'";
+    if (equals == 0 || text.empty()) {
+        *error = "an option is NAME=VALUE or NAME, not '" + std::string(text) + "'";
         return false;
     }
+    // A name alone is a boolean set, as lp takes "-o mirror".
     option->name = std::string(text.substr(0, equals));
-    option->value = std::string(text.substr(equals + 1));
+    option->value = equals == std::string_view::npos ? "true" : std::string(text.substr(equals + 1));
     return true;
+}
+
+JobOption OptionOfPpdName(const JobOption& option)
+{
+    if (option.name == "PageSize" || option.name == "PageRegion")
+        return {"media", option.value};
+    if (option.name == "Duplex") {
+        static const std::pair<const char*, const char*> kSides[] = {
+            {"None", "one-sided"}, {"DuplexNoTumble", "two-sided-long-edge"}, {"DuplexTumble", "two-sided-short-edge"}};
+        for (const auto& [choice, sides] : kSides)
+            if (SameWord(option.value, choice))
+                return {"sides", sides};
+        return {"sides", option.value};
+    }
+    return option;
+}
+
+bool IsJobOptionName(std::string_view name)
+{
+    return FindEntry(OptionOfPpdName({std::string(name), {}}).name) != nullptr;
 }
 
 std::vector<OptionListing> ListJobOptions(const PrinterDescription& printer)
@@ -175,7 +198,8 @@ bool JobOptionsToTicket(const std::vector<JobOption>& options, const PrinterDesc
 {
     // The last value of an option counts, as with lp.
     std::map<std::string, std::string, std::less<>> given;
-    for (const JobOption& option : options) {
+    for (const JobOption& named : options) {
+        const JobOption option = OptionOfPpdName(named);
         if (!FindEntry(option.name)) {
             *error = "unknown option '" + option.name + "' ('xpschain options' lists the options of a printer)";
             return false;
@@ -190,7 +214,7 @@ bool JobOptionsToTicket(const std::vector<JobOption>& options, const PrinterDesc
     // filter binds an explicitly one-sided or long-edge job at the left instead, and a complete
     // job ticket always says one or the other.
     std::string booklet;
-    if (Given(given, "booklet", &booklet) && !SameWord(booklet, "off") && !given.count("sides"))
+    if (Given(given, "booklet", &booklet) && !NoBooklet(booklet) && !given.count("sides"))
         given["sides"] = "two-sided-short-edge";
     // Copies typed without a word on collation are collated, as CUPS documents; a package's own
     // ticket often says Uncollated for its one copy.

@@ -38,8 +38,17 @@ struct OptionListing {
     std::string range;                // the other kinds: what is taken ("0mm to 203.2mm")
 };
 
-// Splits "NAME=VALUE" (the value may be empty, the name may not); false with *error otherwise.
+// Splits "NAME=VALUE" (the value may be empty, the name may not); a NAME alone is NAME=true, as
+// lp takes a boolean. False with *error otherwise.
 bool ParseJobOption(std::string_view text, JobOption* option, std::string* error);
+
+// The option a PPD keyword stands for, as CUPS turns them into each other: PageSize (and
+// PageRegion) is media, Duplex (None, DuplexNoTumble, DuplexTumble) is sides; any other option
+// as it is. JobOptionsToTicket takes the PPD's names through it.
+JobOption OptionOfPpdName(const JobOption& option);
+
+// Whether name is a job option (or a PPD keyword standing for one).
+bool IsJobOptionName(std::string_view name);
 
 // Every option printer offers, in a fixed order; options whose features the printer lacks are
 // left out.

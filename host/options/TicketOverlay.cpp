@@ -83,4 +83,34 @@ HRESULT ApplyOptionsTicket(std::string_view jobTicket, std::string_view delta, s
     });
 }
 
+HRESULT ApplyOptionsToPartTicket(std::string_view partTicket, std::string_view delta, bool page, std::string* merged,
+                                 std::string* error)
+{
+    return GuardResult([&] {
+        PsNode base, options;
+        HRESULT hr = printschema::ReadPrintSchemaDocument(delta, "PrintTicket", &options, error);
+        if (SUCCEEDED(hr) && !partTicket.empty())
+            hr = printschema::ReadPrintSchemaDocument(partTicket, "PrintTicket", &base, error);
+        if (FAILED(hr))
+            return hr;
+        if (partTicket.empty())
+            base.name = options.name;
+        const printschema::PsName orientation = printschema::Keyword("PageOrientation");
+        bool stated = false;
+        for (const PsNode& element : options.children) {
+            if (element.kind == PsKind::kValue)
+                continue;
+            if (PsNode* held = Counterpart(&base, element)) {
+                OverlayTicket(held, element);
+                stated = true;
+            } else if (page && element.kind == PsKind::kFeature && element.name == orientation) {
+                base.Add(element);
+                stated = true;
+            }
+        }
+        *merged = stated ? printschema::WritePrintSchemaDocument(base) : std::string(partTicket);
+        return S_OK;
+    });
+}
+
 } // namespace joboptions

@@ -24,4 +24,13 @@ void OverlayTicket(printschema::PsNode* base, const printschema::PsNode& delta);
 HRESULT ApplyOptionsTicket(std::string_view jobTicket, std::string_view delta, std::string_view defaults,
                            std::string* merged, std::string* error);
 
+// The options' ticket delta over a document's or page's own ticket (empty: none): what that
+// ticket states of the features and properties the delta names gives way to the delta (member by
+// member, as above); what it does not state it inherits from the job ticket, which has the options
+// already. A page's ticket always gets the delta's PageOrientation, since a page without one takes
+// the orientation of its shape. *merged is partTicket unchanged when nothing changes. Failure
+// (HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) with *error when a text is not a PrintTicket.
+HRESULT ApplyOptionsToPartTicket(std::string_view partTicket, std::string_view delta, bool page, std::string* merged,
+                                 std::string* error);
+
 } // namespace joboptions

@@ -124,6 +124,23 @@ std::vector<std::string> CPackageProvider::ReadReferenceList(const std::string& 
     return names;
 }
 
+std::uint64_t CPackageProvider::CountPages()
+{
+    std::uint64_t count = 0;
+    for (const std::string& document : documents_) {
+        const PackageEntry* entry = archive_->Find(document);
+        ComPtr<IPrintReadStream> stream;
+        std::string ignored;
+        if (!entry || FAILED(archive_->OpenStream(*entry, std::nullopt, stream.Put())) ||
+            FAILED(ScanXml(stream.Get(), [&](const XmlStartTag& tag) {
+                count += tag.localName == "PageContent";
+                return S_OK;
+            }, &ignored)))
+            return 0;
+    }
+    return count;
+}
+
 HRESULT CPackageProvider::Start(PackageError* error)
 {
     const HRESULT hr = GuardResult([&] {
@@ -146,6 +163,7 @@ HRESULT CPackageProvider::Start(PackageError* error)
             Fail(sequence_, "the FixedDocumentSequence names no FixedDocument: the job has no page");
         openXps_ = family == kOpenXpsNamespace;
         jobTicket_ = TicketOf(sequence_, RelationshipsOf(sequence_));
+        pageCount_ = CountPages();
         return S_OK;
     });
     if (FAILED(hr) && error) {

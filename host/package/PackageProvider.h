@@ -38,9 +38,14 @@ public:
     PackageError FirstError() const override { return archive_->Diagnostics().First(); }
     // The namespace family of the job, from its FixedDocumentSequence; known once Start succeeded.
     xps_names::XpsFamily Family() const { return openXps_ ? xps_names::XpsFamily::OpenXps : xps_names::XpsFamily::Xps; }
+    // The pages the FixedDocuments name, counted once Start succeeded; 0 when they cannot be
+    // counted (the reading of the pages tells why).
+    std::uint64_t PageCount() const { return pageCount_; }
 
 private:
     ComPtr<IUnknown> NextPart();
+    // The PageContent elements of every FixedDocument, without recording a failure.
+    std::uint64_t CountPages();
     ComPtr<IUnknown> MakeDocument(const std::string& name);
     ComPtr<IUnknown> MakePage(const std::string& name);
     // The resources of a page from the parts it names (resolved), with what its resource
@@ -73,6 +78,7 @@ private:
     HRESULT failure_ = S_OK;
     bool openXps_ = false;
     std::size_t pagesMade_ = 0;
+    std::uint64_t pageCount_ = 0;
 
     std::map<std::string, ComPtr<IUnknown>> resources_;                        // by part key
     std::map<std::string, ComPtr<IPartPrintTicket>> tickets_;                  // by part key

@@ -22,6 +22,12 @@ HRESULT OpenXpsPackage(const std::string& path, ComPtr<IXpsDocumentProvider>* pr
     return S_OK;
 }
 
+std::uint64_t PackagePageCount(IXpsDocumentProvider* provider)
+{
+    const auto* package = dynamic_cast<const CPackageProvider*>(provider);
+    return package ? package->PageCount() : 0;
+}
+
 xps_names::XpsFamily PackageFamilyOf(IXpsDocumentProvider* provider)
 {
     const auto* package = dynamic_cast<const CPackageProvider*>(provider);

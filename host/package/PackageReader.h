@@ -1,5 +1,6 @@
 #pragma once
 // Reading an XPS or OpenXPS package as the parts of one print job.
+#include <cstdint>
 #include <string>
 
 #include "host/package/PackageError.h"
@@ -28,3 +29,7 @@ HRESULT OpenXpsPackage(const std::string& path, ComPtr<IXpsDocumentProvider>* pr
 // The namespace family of the package a provider from OpenXpsPackage reads, decided by its
 // FixedDocumentSequence; XPS 1.0 for any other provider. A package written from it keeps it.
 xps_names::XpsFamily PackageFamilyOf(IXpsDocumentProvider* provider);
+
+// The pages of the package a provider from OpenXpsPackage reads; 0 for any other provider, or
+// when they cannot be counted.
+std::uint64_t PackagePageCount(IXpsDocumentProvider* provider);

@@ -105,6 +105,8 @@ bool CFilterChain::Load(const JobRequest& request, std::string* error)
     return true;
 }
 
+std::uint64_t CFilterChain::PageCount() const { return PackagePageCount(package_.Get()); }
+
 bool CFilterChain::Start(std::string* error)
 {
     try {

@@ -49,6 +49,8 @@ public:
     // (the RIP) read to make the device data. A layout filter makes fewer sheets than pages.
     std::uint64_t PagesWritten() const { return trackedWriter_ ? trackedWriter_->Pages() : InputOf(Size() - 1).pages; }
     ComPtr<IUnknown> LastPartOf(std::size_t filter) const { return inputs_[filter]->LastPart(); }
+    // The pages of the job's package; 0 when not known.
+    std::uint64_t PageCount() const;
     // Whether a filter before the last has closed its link to the next; true for the last.
     bool LinkClosed(std::size_t filter) const { return filter >= links_.size() || links_[filter]->Closed(); }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "host/runner/TicketStreamFactory.h"
+#include "platform/printticket/PrinterRegistry.h"
 #include "platform/spooler/Spooler.h"
 
 namespace {
@@ -62,6 +63,11 @@ HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* ba
         hr = AddString(bag, "LangDllName64", job.languageModule);
     if (SUCCEEDED(hr) && !job.dateTimeIds.empty())
         hr = AddString(bag, "DataTimeID", job.dateTimeIds);
+    if (SUCCEEDED(hr) && !job.userWatermarkFile.empty())
+        hr = AddString(bag, "UserWatermarkFile", job.userWatermarkFile);
+    const auto printer = printschema::CPrinterRegistry::Instance().Find(job.printerName);
+    if (SUCCEEDED(hr) && printer && !printer->watermarkFolder.empty())
+        hr = AddString(bag, "WatermarkFolder", printer->watermarkFolder);
     for (const auto* properties : {&job.pipelineProperties, &job.extraProperties}) {
         for (const auto& [name, value] : *properties) {
             if (FAILED(hr))

@@ -29,6 +29,9 @@ struct JobDescription {
     // module and the first string ids of its names (docs/language-modules.md); not set when empty.
     std::string languageModule = kDefaultLanguageModule;
     std::string dateTimeIds = kDefaultDateTimeIds;
+    // "UserWatermarkFile": the image the user chose for a watermark on the command line, named
+    // absolutely; the preparation filter reads it wherever it lies. Not set when empty.
+    std::string userWatermarkFile;
     // The pipeline configuration's properties, then further ones (NAME=VALUE) that may replace
     // them: an integer value becomes a 32-bit integer, any other a string.
     std::vector<std::pair<std::string, std::string>> pipelineProperties;
@@ -36,8 +39,9 @@ struct JobDescription {
 };
 
 // "PrinterName", "PrintJobId", "PerUserPrintTicket", "PrintClassFactory", "VxmdFileName64",
-// "LangDllName64" and "DataTimeID" when given, then the pipeline's and the extra properties (which
-// may replace them). E_INVALIDARG with
+// "LangDllName64", "DataTimeID", "UserWatermarkFile" when given, "WatermarkFolder" when the
+// printer's description names one, then the pipeline's and the extra properties (which may replace
+// them). E_INVALIDARG with
 // *error for an extra property without a name.
 HRESULT FillPropertyBag(const JobDescription& job, IPrintPipelinePropertyBag* bag, std::string* error);
 

@@ -1,6 +1,7 @@
 #include "host/runner/JobTicketOverride.h"
 
 #include <algorithm>
+#include <map>
 
 #include "host/options/TicketOverlay.h"
 #include "host/package/Part.h"
@@ -16,6 +17,8 @@ using printschema::PsNode;
 
 // The name of the ticket part when the package's sequence has none.
 constexpr char kGivenTicketName[] = "/Metadata/Job_PT_CommandLine.xml";
+// The ticket the options give the pages that have none of their own.
+constexpr char kOptionsPageTicketName[] = "/Metadata/Page_PT_CommandLine.xml";
 
 
 class CJobTicketProvider final : public CComBase<IXpsDocumentProvider> {
@@ -31,9 +34,16 @@ public:
         if (FAILED(hr) || !part || !*part)
             return hr;
         ComPtr<IFixedDocumentSequence> sequence;
-        if (FAILED((*part)->QueryInterface(IFixedDocumentSequence::kIid, sequence.PutVoid())))
+        ComPtr<IFixedDocument> document;
+        ComPtr<IFixedPage> page;
+        if (SUCCEEDED((*part)->QueryInterface(IFixedDocumentSequence::kIid, sequence.PutVoid())))
+            hr = GuardResult([&] { return Override(sequence.Get()); });
+        else if (optionsXml_.empty())
             return hr;
-        hr = GuardResult([&] { return Override(sequence.Get()); });
+        else if (SUCCEEDED((*part)->QueryInterface(IFixedDocument::kIid, document.PutVoid())))
+            hr = GuardResult([&] { return OverridePart(document.Get(), false); });
+        else if (SUCCEEDED((*part)->QueryInterface(IFixedPage::kIid, page.PutVoid())))
+            hr = GuardResult([&] { return OverridePart(page.Get(), true); });
         if (FAILED(hr)) {
             (*part)->Release();
             *part = nullptr;
@@ -71,7 +81,37 @@ private:
         return sequence->SetPrintTicket(given.Get());
     }
 
+    // The job options are the user's last word: they win over what a document's or page's own
+    // ticket states too. Pages sharing a ticket part keep sharing the one made from it.
+    // A page without a ticket gets one when the options ask for an orientation (kOptionsPageTicketName).
+    template <class Part>
+    HRESULT OverridePart(Part* part, bool page)
+    {
+        ComPtr<IPartPrintTicket> own;
+        std::string name = kOptionsPageTicketName;
+        if ((FAILED(part->GetPrintTicket(own.Put())) || !own) && !page)
+            return S_OK;
+        HRESULT hr = own ? own->GetUri(&name) : S_OK;
+        if (FAILED(hr))
+            return hr;
+        ComPtr<IPartPrintTicket>& given = partTickets_[name];
+        if (!given) {
+            std::string ownText, merged, error;
+            hr = own ? ReadPartText(own.Get(), &ownText) : S_OK;
+            if (SUCCEEDED(hr))
+                hr = joboptions::ApplyOptionsToPartTicket(ownText, optionsXml_, page, &merged, &error);
+            if (FAILED(hr))
+                return hr;
+            if (merged == ownText)
+                given = own;
+            else
+                given.Attach(new CPlainPart<IPartPrintTicket>(name, std::make_shared<CMemoryContent>(std::move(merged))));
+        }
+        return given.Get() == own.Get() ? S_OK : part->SetPrintTicket(given.Get());
+    }
+
     ComPtr<IXpsDocumentProvider> source_;
+    std::map<std::string, ComPtr<IPartPrintTicket>> partTickets_;  // by the part ticket's name
     std::string ticketXml_;
     std::string optionsXml_;
     std::string defaultsXml_;

@@ -23,7 +23,7 @@ HRESULT MergeJobTicket(std::string_view packageTicket, std::string_view given, s
 // own ticket. A package ticket that is not a PrintTicket ends the job at the sequence.
 ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml);
 // The same, then the job options' ticket (empty: none) put over the result member by member, its
-// properties missing there starting from defaultsXml (host/options/TicketOverlay.h). ticketXml may
-// be empty.
+// properties missing there starting from defaultsXml (host/options/TicketOverlay.h); the options
+// also win over what the documents' and pages' own tickets state. ticketXml may be empty.
 ComPtr<IXpsDocumentProvider> OverrideJobTicket(IXpsDocumentProvider* source, std::string ticketXml, std::string optionsXml,
                                                std::string defaultsXml);

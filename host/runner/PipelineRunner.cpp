@@ -101,6 +101,19 @@ std::string StillRunning(const JobEvents& events, const CFilterChain& chain)
     return names;
 }
 
+JobProgress ProgressOf(const CFilterChain& chain, std::size_t linkCapacity)
+{
+    JobProgress progress;
+    progress.pagesRead = chain.InputOf(0).pages;
+    progress.pageCount = chain.PageCount();
+    progress.pagesWritten = chain.PagesWritten();
+    // A filter that has passed no page on though it took more than a link holds.
+    for (std::size_t i = 0; i + 1 < chain.Size() && progress.holder.empty(); ++i)
+        if (chain.InputOf(i).pages > linkCapacity && chain.InputOf(i + 1).pages == 0)
+            progress.holder = chain.NameOf(i);
+    return progress;
+}
+
 // While a job runs, the filters' messages come to it: failures are kept to name the cause of a
 // failed job, warnings go where the request says.
 class CJobMessages {
@@ -156,6 +169,13 @@ bool CPipelineRunner::ReleaseLeftJobs(std::chrono::milliseconds limit)
 
 JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<void(std::uint64_t)>& progress)
 {
+    if (!progress)
+        return Run(request, std::function<void(const JobProgress&)>());
+    return Run(request, [&progress](const JobProgress& now) { progress(now.pagesWritten); });
+}
+
+JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<void(const JobProgress&)>& progress)
+{
     // Each job has a monitor of its own: the filters of a job left behind may still report.
     const auto monitor = std::make_shared<CJobMonitor>();
     monitor->Watch(request.pipeline.filters.size());
@@ -195,7 +215,7 @@ JobOutcome CPipelineRunner::Run(const JobRequest& request, const std::function<v
     for (;;) {
         events = monitor->WaitForChange(events.changes, kProgressInterval);
         if (progress)
-            progress(chain->PagesWritten());
+            progress(ProgressOf(*chain, request.linkCapacity));
         if (!stoppedAt) {
             if (events.interruptSignal)
                 SpoolerSetJobStatus(request.jobId, JOB_STATUS_DELETING);

@@ -43,6 +43,16 @@ struct JobRequest {
     static constexpr std::chrono::milliseconds kDefaultStopGrace{5000};
 };
 
+// How far a running job is.
+struct JobProgress {
+    std::uint64_t pagesRead = 0;     // pages the first filter took from the package
+    std::uint64_t pageCount = 0;     // the package's pages; 0 when not known
+    std::uint64_t pagesWritten = 0;  // pages the last filter took (sheet sides once laid out)
+    // The filter that holds pages back (a booklet is ordered once all its pages are in): it took
+    // more pages than a link holds and the next filter has none yet; empty when none.
+    std::string holder;
+};
+
 enum class JobStatus { kDone, kFailed, kInterrupted };
 
 struct JobOutcome {
@@ -70,6 +80,8 @@ public:
     // the pages the last filter has taken so far. The filters' messages come to this job while it
     // runs (one job at a time in a process).
     JobOutcome Run(const JobRequest& request, const std::function<void(std::uint64_t)>& progress = {});
+    // The same, progress telling pages read of the package's, written, and a filter holding them.
+    JobOutcome Run(const JobRequest& request, const std::function<void(const JobProgress&)>& progress);
     // Ends the running (or next) job as interrupted; safe from any thread.
     void Interrupt(int signal);
     // Waits up to limit for the filters of the jobs left behind to return, then lets those jobs

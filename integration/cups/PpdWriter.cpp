@@ -243,7 +243,9 @@ bool OffersColor(const PrinterDescription& printer)
 
 std::string WritePpd(const PrinterDescription& printer, const std::string& reference, const std::string& version)
 {
-    const std::string model = PpdText("xpschain " + printer.name);
+    // "xpschain Office A4 Laser"; a name that starts with xpschain already is not led by it twice.
+    const bool named = printer.name.rfind("xpschain", 0) == 0;
+    const std::string model = PpdText(named ? printer.name : "xpschain " + printer.name);
     const bool color = OffersColor(printer);
     std::string ppd = "*PPD-Adobe: \"4.3\"\n";
     ppd += "*% Made by xpschain-ppd from the printer description " + PpdText(reference) + "\n";

@@ -189,6 +189,10 @@ private:
 
 bool IsPrivate(const PsName& name) { return name.ns == kPrivateKeywordNamespace; }
 
+// Standard scored properties that no field of the public part holds, carried in the private part
+// like the driver's own: DuplexMode, which says whether two-sided printing is manual.
+bool IsCarriedKeyword(const PsName& name) { return name == Keyword("DuplexMode"); }
+
 std::string ValueText(const PsValue& value) { return value.qname ? value.qname->local : value.text; }
 
 void CollectProperty(const PsNode& ticket, const PsNode& property, const std::string& path, bool privateAbove,
@@ -224,7 +228,7 @@ void CollectFeature(const PsNode& ticket, const PsNode& feature, const std::stri
     if (option)
         for (const PsNode& child : option->children)
             if (child.kind == PsKind::kProperty || child.kind == PsKind::kScoredProperty)
-                CollectProperty(ticket, child, here, false, entries);
+                CollectProperty(ticket, child, here, IsCarriedKeyword(child.name), entries);
 }
 
 } // namespace

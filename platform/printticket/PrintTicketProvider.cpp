@@ -151,10 +151,17 @@ std::string DefaultTicketFault(const PrinterDescription& printer)
     return {};
 }
 
-HRESULT Register(const std::string& text, const std::string& source, std::string* printerName, std::string* errorMessage)
+// folder: where the description file lies, against which a relative watermark folder is read.
+HRESULT Register(const std::string& text, const std::string& source, std::string* printerName, std::string* errorMessage,
+                 const std::string& folder = {})
 {
     std::string error;
     auto printer = ReadPrinterDescription(text, &error);
+    if (printer && !printer->watermarkFolder.empty() && printer->watermarkFolder.front() != '/' && !folder.empty()) {
+        auto resolved = std::make_shared<PrinterDescription>(*printer);
+        resolved->watermarkFolder = folder + "/" + resolved->watermarkFolder;
+        printer = std::move(resolved);
+    }
     if (printer)
         error = DefaultTicketFault(*printer);
     if (!printer || !error.empty()) {
@@ -196,7 +203,9 @@ HRESULT PTRegisterPrinterDescription(const std::string& path, std::string* print
                 *errorMessage = "the printer description \"" + path + "\" is larger than 16 MiB";
             return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
         }
-        return Register(content.str(), "the printer description \"" + path + "\"", printerName, errorMessage);
+        const std::size_t slash = path.rfind('/');
+        return Register(content.str(), "the printer description \"" + path + "\"", printerName, errorMessage,
+                        slash == std::string::npos ? std::string(".") : path.substr(0, slash + (slash == 0)));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -67,6 +67,9 @@ struct PrinterDescription {
     std::vector<FeatureDef> features;
     std::vector<ParameterDef> parameters;
     std::vector<PsNode> ticketProperties;  // top-level properties of the default ticket
+    // Where the watermark images that tickets name are read from (WatermarkFolder); empty: none.
+    // Relative in the file, it is made absolute against the description file's folder.
+    std::string watermarkFolder;
 
     const FeatureDef* FindFeature(const PsName& featureName) const;
     const ParameterDef* FindParameter(const PsName& parameterName) const;

@@ -60,6 +60,8 @@ public:
                 printer->parameters.push_back(ReadParameter(child));
             else if (IsElement(child, "Property"))
                 printer->ticketProperties.push_back(ReadProperty(child));
+            else if (IsElement(child, "WatermarkFolder"))
+                printer->watermarkFolder = ReadWatermarkFolder(child);
             else
                 throw Unexpected(child);
         }
@@ -68,6 +70,14 @@ public:
     }
 
 private:
+    static std::string ReadWatermarkFolder(const xmlNode* element)
+    {
+        std::string path = AttributeText(element, "path");
+        if (path.empty())
+            throw DescriptionFault(element, "WatermarkFolder needs a path");
+        return path;
+    }
+
     static DescriptionFault Unexpected(const xmlNode* node)
     {
         return DescriptionFault(node, "unexpected element \"" + std::string(reinterpret_cast<const char*>(node->name)) + "\"");

@@ -102,6 +102,14 @@ TEST(PpdWriterTest, EveryShippedPrinterGivesAPpdOfItsPapers)
         for (const char* elsewhere : {"*OpenUI *media", "*OpenUI *sides", "*OpenUI *media-source", "*OpenUI *manual-duplex"})
             EXPECT_EQ(ppd.find(elsewhere), std::string::npos) << elsewhere;
         EXPECT_NE(ppd.find(std::string("*xpschainPrinter: \"") + name + "\""), std::string::npos) << name;
+        // Orientations by their names; the model named once.
+        EXPECT_NE(ppd.find("*Defaultorientation-requested: portrait\n*orientation-requested portrait/portrait: \"\"\n"
+                           "*orientation-requested landscape/landscape: \"\"\n"),
+                  std::string::npos) << name;
+        EXPECT_EQ(ppd.find("xpschain xpschain"), std::string::npos) << name;
+        EXPECT_NE(ppd.find(std::string("*NickName: \"") + (name == std::string("default") ? "xpschain Default Printer"
+                                                                                         : "xpschain Office A4 Laser") + "\"\n"),
+                  std::string::npos) << name;
         // Every option opened is closed, and each has a default.
         std::size_t open = 0;
         for (std::size_t at = ppd.find("*OpenUI *"); at != std::string::npos; at = ppd.find("*OpenUI *", at + 1)) {

@@ -22,7 +22,7 @@ std::string DuplexTicket(const char* method)
                        R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema")"
                        R"( xmlns:xc="http://schemas.xpschain.org/printing/2026/keywords" version="1">)"
                        R"(<psf:Feature name="psk:JobDuplexAllDocumentsContiguously"><psf:Option name="psk:TwoSidedLongEdge">)"
-                       R"(<psf:ScoredProperty name="xc:DuplexMethod"><psf:Value xsi:type="xsd:string">)") +
+                       R"(<psf:ScoredProperty name="psk:DuplexMode"><psf:Value xsi:type="xsd:string">)") +
            method + "</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature></psf:PrintTicket>";
 }
 
@@ -79,6 +79,36 @@ TEST_F(ManualDuplexTest, FrontSidesThenBackSidesInTheirOrder)
     ASSERT_EQ(printed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(printed[i], expected[i]) << "piece " << i;
+}
+
+// The README's example, and the options that say the same: the sample job's own ticket asks for
+// one side, the job settings given on the command line win.
+TEST_F(ManualDuplexTest, TheReadmesExampleAndTheOptionsPrintTwoSidedByHand)
+{
+    const std::string sample = kSourceDirectory + "/examples/jobs/sample.xps";
+    const std::string automatic = scratch.File("automatic.log");
+    ASSERT_EQ(0, RunPrint(sample, automatic, {"-O", "sides=two-sided-long-edge"}).exitCode);
+    const std::vector<std::string> pages = Pieces(ReadFileText(automatic));
+    ASSERT_EQ(pages.size(), 10u) << "the opening, eight sides, the closing calls";
+    std::vector<std::string> expected = {pages[0]};
+    for (std::size_t side = 1; side <= 8; side += 2)
+        expected.push_back(pages[side]);
+    expected.push_back(pages[9]);
+    for (std::size_t side = 2; side <= 8; side += 2)
+        expected.push_back(pages[side]);
+    const std::vector<std::string> rows[] = {
+        {"--job-ticket", kSourceDirectory + "/examples/tickets/job-manual-duplex.xml", "--yes"},
+        {"-O", "sides=two-sided-long-edge", "-O", "manual-duplex=on", "--yes"},
+    };
+    for (const std::vector<std::string>& more : rows) {
+        const std::string output = scratch.File("manual.log");
+        std::vector<std::string> argv = {"/usr/bin/env", "TMPDIR=" + temporary, kXpsChain, "print", sample, "-o", output};
+        argv.insert(argv.end(), more.begin(), more.end());
+        const ProcessResult run = RunProcess(argv);
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        EXPECT_EQ(Pieces(ReadFileText(output)), expected) << testing::PrintToString(more);
+        EXPECT_TRUE(TemporaryIsEmpty());
+    }
 }
 
 TEST_F(ManualDuplexTest, WithoutAnAnswerTheBackSidesAreDropped)

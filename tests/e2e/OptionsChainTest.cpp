@@ -124,7 +124,8 @@ TEST(OptionsChainTest, TheListingOfAPrinterShowsItsPapersOnly)
         << run.out;
     EXPECT_NE(run.out.find("number-up/Pages per sheet: *1 2 4 6 8\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("A3"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("poster"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("header"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("orientation-requested/Orientation: *portrait landscape\n"), std::string::npos) << run.out;
     const ProcessResult json = RunProcess({kXpsChain, "options", "--printer", "office-a4-laser", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_NE(json.out.find(R"({"name": "media", "label": "Paper size", "type": "choice", "values": ["A4", "A5", "Letter", "EnvDL"], "range": )"

@@ -196,9 +196,22 @@ TEST_P(ScalingChainTest, FitToA5ScalesEveryPageIntoA5sImageableArea)
     }
     EXPECT_GE(tickets, 1) << "the sequence's ticket is passed on";
 
+    // A page wider than high is a landscape page: Letter turned fitted onto A5 turned.
     const ExpectedFit fit = FitLetterToA5();
-    char size[64];
+    const PackageParts inputs = ReadPackageParts(job, ZipCheck::kConsistent);
+    const auto wide = [&](const std::string& name) {
+        const auto input = inputs.find(name);
+        // A page in UTF-16 holds its start tag's ASCII with zero bytes between.
+        std::string markup = input == inputs.end() ? std::string() : input->second;
+        std::erase(markup, '\0');
+        std::replace_if(markup.begin(), markup.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+        const std::string text = PageSizeText(markup);
+        const std::size_t by = text.find(" x ");
+        return by != std::string::npos && std::atof(text.c_str()) > std::atof(text.c_str() + by + 3);
+    };
+    char size[64], turned[64];
     std::snprintf(size, sizeof size, "%.2f x %.2f", fit.width, fit.height);
+    std::snprintf(turned, sizeof turned, "%.2f x %.2f", fit.height, fit.width);
     char transform[96];
     std::snprintf(transform, sizeof transform, "RenderTransform=\"%.6f,0.000000,0.000000,%.6f,%.2f,%.2f\"", fit.scale,
                   fit.scale, fit.offset, fit.offset);
@@ -207,7 +220,7 @@ TEST_P(ScalingChainTest, FitToA5ScalesEveryPageIntoA5sImageableArea)
         if (!name.ends_with(".fpage"))
             continue;
         ++pages;
-        EXPECT_EQ(size, PageSizeText(content)) << name;
+        EXPECT_EQ(wide(name) ? turned : size, PageSizeText(content)) << name;
         EXPECT_NE(std::string::npos, content.find(transform)) << name << " " << transform;
     }
     EXPECT_GE(pages, 1);
@@ -222,8 +235,9 @@ TEST_P(ScalingChainTest, FitToA5ScalesEveryPageIntoA5sImageableArea)
         GreyImage input, page;
         ASSERT_TRUE(ReadPnm(before[i], &input));
         ASSERT_TRUE(ReadPnm(after[i], &page));
-        EXPECT_EQ(std::lround(fit.width * kDpi / 96), page.width) << "page " << i + 1;
-        EXPECT_EQ(std::lround(fit.height * kDpi / 96), page.height) << "page " << i + 1;
+        const bool landscape = input.width > input.height;
+        EXPECT_EQ(std::lround((landscape ? fit.height : fit.width) * kDpi / 96), page.width) << "page " << i + 1;
+        EXPECT_EQ(std::lround((landscape ? fit.width : fit.height) * kDpi / 96), page.height) << "page " << i + 1;
         const Comparison compared = CompareScaled(input, page, fit.offset * kDpi / 96);
         // The same content one block off: what a misplaced page would give.
         const Comparison misplaced = CompareScaled(input, page, fit.offset * kDpi / 96 + 8);

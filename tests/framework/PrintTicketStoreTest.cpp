@@ -166,6 +166,66 @@ TEST_F(PrintTicketStoreTest, APageTicketReplacesOnlyItsFeature)
         EXPECT_EQ(pageOptions[feature], option) << feature;
 }
 
+// A page whose own ticket states no orientation takes that of its shape when it is wider than high.
+TEST_F(PrintTicketStoreTest, APageWithoutAnOrientationOfItsOwnTakesThatOfItsShape)
+{
+    const auto markup = [](int width, int height) {
+        return "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" + std::to_string(width) +
+               "\" Height=\"" + std::to_string(height) + "\"/>";
+    };
+    struct Row {
+        std::string markup;
+        std::string pageTicket;     // the page's own ticket; empty: none
+        std::string documentTicket;  // the document's; empty: none
+        const char* orientation;
+    };
+    const Row rows[] = {
+        {markup(1056, 816), "", "", "Landscape"},
+        {markup(1056, 816), DeltaTicket({{"PageMediaSize", "ISOA4"}}), "", "Landscape"},
+        {markup(1056, 816), "", DeltaTicket({{"PageOrientation", "ReversePortrait"}}), "ReverseLandscape"},
+        // What a ticket says stays.
+        {markup(1056, 816), DeltaTicket({{"PageOrientation", "Portrait"}}), "", "Portrait"},
+        {markup(816, 1056), "", DeltaTicket({{"PageOrientation", "Landscape"}}), "Landscape"},
+        {markup(816, 1056), "", "", "Portrait"},
+        {markup(816, 816), "", "", "Portrait"},
+        {"<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"wide\" Height=\"1\"/>", "", "", "Portrait"},
+    };
+    Open(DefaultUserTicket());
+    ASSERT_EQ(store.UpdateJobTicket(MakeTestObject<CTestFixedDocumentSequence>("/seq.fdseq").Get()), S_OK);
+    for (const Row& row : rows) {
+        ASSERT_EQ(store.UpdateDocumentTicket(Document("/doc.fdoc", row.documentTicket).Get()), S_OK);
+        const auto page = MakeTestObject<CTestFixedPage>(
+            "/1.fpage", row.markup, row.pageTicket.empty() ? nullptr : MakeTicketPart("/1.xml", row.pageTicket).Get());
+        EXPECT_EQ(store.UpdatePageTicket(page.Get()), S_OK);
+        EXPECT_EQ(Options(Ticket(TicketScope::Page))["PageOrientation"], row.orientation) << row.markup << row.pageTicket;
+        // The same page again keeps its ticket.
+        EXPECT_EQ(store.UpdatePageTicket(page.Get()), S_OK);
+        EXPECT_EQ(Options(Ticket(TicketScope::Page))["PageOrientation"], row.orientation) << row.markup << row.pageTicket;
+    }
+}
+
+// Pages of one document, none with a ticket: each takes the orientation of its own shape.
+TEST_F(PrintTicketStoreTest, PagesOfOneDocumentTakeTheOrientationOfTheirShapesInTurn)
+{
+    const auto page = [](int width, int height) {
+        return MakeTestObject<CTestFixedPage>("/p.fpage", "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"" +
+                                                              std::to_string(width) + "\" Height=\"" + std::to_string(height) + "\"/>");
+    };
+    Open(DefaultUserTicket());
+    ASSERT_EQ(store.UpdateJobTicket(MakeTestObject<CTestFixedDocumentSequence>("/seq.fdseq").Get()), S_OK);
+    ASSERT_EQ(store.UpdateDocumentTicket(Document("/doc.fdoc").Get()), S_OK);
+    const std::pair<std::pair<int, int>, const char*> rows[] = {
+        {{816, 1056}, "Portrait"}, {{816, 1056}, "Portrait"}, {{1056, 816}, "Landscape"},
+        {{1056, 816}, "Landscape"}, {{816, 1056}, "Portrait"},
+    };
+    for (const auto& [size, orientation] : rows) {
+        CXmlDocument* ticket = nullptr;
+        ASSERT_EQ(store.UpdatePageTicket(page(size.first, size.second).Get()), S_OK);
+        ASSERT_EQ(store.GetScopeTicket(TicketScope::Page, &ticket), S_OK);
+        EXPECT_EQ(Options(ticket)["PageOrientation"], orientation) << size.first << " x " << size.second;
+    }
+}
+
 TEST_F(PrintTicketStoreTest, ASecondDocumentWithoutTicketCopiesTheJobNotTheFirstDocument)
 {
     Open(DefaultUserTicket());

@@ -148,7 +148,7 @@ TEST_F(JobOptionsTest, EachOptionSetsTheTicketFeaturesItsFilterReads)
              std::string method;
              CXPathBuilder path(document.psfPrefix);
              path.AddFeature(document.pskPrefix, "JobDuplexAllDocumentsContiguously");
-             path.AddScoredProperty(document.privatePrefix, "DuplexMethod");
+             path.AddScoredProperty(document.pskPrefix, "DuplexMode");
              document.GetValueText(path.GetPath(), &method);
              return method; }, "Manual"},
         {Options({"sides=one-sided"}), Read<DuplexSettings>(ReadDuplexSettings, [](const DuplexSettings& s) {
@@ -296,8 +296,8 @@ TEST_F(JobOptionsTest, RefusedOptionsNameThemselvesAndWhatIsOffered)
          "page-border=double is not offered: the printer 'xpschain Default Printer' offers page-border none, single"},
         {Options({"media=A3"}), "office-a4-laser.xml",
          "media=A3 is not offered: the printer 'Office A4 Laser' offers media A4, A5, Letter, EnvDL"},
-        {Options({"poster=4"}), "office-a4-laser.xml", "poster=4: the printer 'Office A4 Laser' does not offer poster"},
-        {Options({"watermark=DRAFT"}), "office-a4-laser.xml", "watermark=DRAFT: the printer 'Office A4 Laser' does not offer watermark"},
+        {Options({"print-scaling=fit"}), "office-a4-laser.xml", "print-scaling=fit: the printer 'Office A4 Laser' does not offer print-scaling"},
+        {Options({"header=date"}), "office-a4-laser.xml", "header=date: the printer 'Office A4 Laser' does not offer header"},
         {Options({"gutter=10"}), "default.xml", "gutter=10 cannot be taken: give a length with its unit: 10mm, 0.5in"},
         {Options({"gutter=300mm"}), "default.xml", "gutter=300mm cannot be taken: the printer takes 0mm to 203.2mm"},
         {Options({"booklet-sheets-per-set=16"}), "default.xml",
@@ -370,15 +370,52 @@ TEST_F(JobOptionsTest, TheLastValueOfAnOptionGivenTwiceCounts)
     EXPECT_EQ(first, second);
 }
 
-TEST_F(JobOptionsTest, AnOptionWithoutValueIsNoOption)
+TEST_F(JobOptionsTest, ANameAloneIsABooleanSet)
 {
     JobOption option;
     std::string error;
-    EXPECT_FALSE(joboptions::ParseJobOption("number-up", &option, &error));
-    EXPECT_EQ(error, "an option is NAME=VALUE, not 'number-up'");
+    EXPECT_TRUE(joboptions::ParseJobOption("mirror", &option, &error)) << error;
+    EXPECT_EQ(option.name, "mirror");
+    EXPECT_EQ(option.value, "true");
     EXPECT_FALSE(joboptions::ParseJobOption("=4", &option, &error));
+    EXPECT_EQ(error, "an option is NAME=VALUE or NAME, not '=4'");
+    EXPECT_FALSE(joboptions::ParseJobOption("", &option, &error));
     EXPECT_TRUE(joboptions::ParseJobOption("watermark=a=b", &option, &error));
     EXPECT_EQ(option.value, "a=b");
+}
+
+// CUPS's spellings: every boolean takes yes/no, on/off, true/false; the PPD's keywords stand for
+// the options CUPS makes of them.
+TEST_F(JobOptionsTest, CupsSpellingsGiveTheTicketOfTheOptionTheyStandFor)
+{
+    const std::pair<std::vector<JobOption>, std::vector<JobOption>> rows[] = {
+        {Options({"booklet=yes"}), Options({"booklet=on"})},
+        {Options({"booklet=TRUE"}), Options({"booklet=on"})},
+        {Options({"booklet=no"}), Options({"booklet=off"})},
+        {Options({"booklet=false"}), Options({"booklet=off"})},
+        {Options({"mirror"}), Options({"mirror=true"})},
+        {Options({"mirror=on"}), Options({"mirror=yes"})},
+        {Options({"fit-to-page=yes"}), Options({"fit-to-page=true"})},
+        {Options({"fit-to-page=off"}), Options({"fit-to-page=false"})},
+        {Options({"sides=two-sided-long-edge", "manual-duplex=true"}), Options({"sides=two-sided-long-edge", "manual-duplex=on"})},
+        {Options({"PageSize=A5"}), Options({"media=A5"})},
+        {Options({"PageRegion=Letter"}), Options({"media=Letter"})},
+        {Options({"Duplex=None"}), Options({"sides=one-sided"})},
+        {Options({"Duplex=DuplexNoTumble"}), Options({"sides=two-sided-long-edge"})},
+        {Options({"Duplex=DuplexTumble"}), Options({"sides=two-sided-short-edge"})},
+        {Options({"orientation-requested=4"}), Options({"orientation-requested=landscape"})},
+        {Options({"orientation-requested=6"}), Options({"orientation-requested=reverse-portrait"})},
+    };
+    for (const auto& [given, meant] : rows) {
+        std::string first, second, error;
+        EXPECT_TRUE(joboptions::JobOptionsToTicket(given, *Printer("default.xml"), &first, &error)) << error;
+        EXPECT_TRUE(joboptions::JobOptionsToTicket(meant, *Printer("default.xml"), &second, &error)) << error;
+        EXPECT_EQ(first, second) << given.front().name << "=" << given.front().value;
+    }
+    for (const char* name : {"media", "PageSize", "Duplex", "mirror"})
+        EXPECT_TRUE(joboptions::IsJobOptionName(name)) << name;
+    for (const char* name : {"out.prn", "nup", ""})
+        EXPECT_FALSE(joboptions::IsJobOptionName(name)) << name;
 }
 
 TEST_F(JobOptionsTest, TheListingShowsWhatThePrinterOffers)
@@ -393,8 +430,13 @@ TEST_F(JobOptionsTest, TheListingShowsWhatThePrinterOffers)
     EXPECT_EQ(byName["number-up"].values, (std::vector<std::string>{"1", "2", "4", "6", "8"}));
     EXPECT_EQ(byName["sides"].defaultValue, "one-sided");
     EXPECT_EQ(byName["page-border"].defaultValue, "single");
-    for (const char* absent : {"poster", "booklet", "binding", "gutter", "watermark", "header", "print-scaling", "mirror"})
+    EXPECT_EQ(byName["orientation-requested"].values, (std::vector<std::string>{"portrait", "landscape"}));
+    EXPECT_EQ(byName["orientation-requested"].defaultValue, "portrait");
+    for (const char* absent : {"header", "footer", "print-scaling", "mirror"})
         EXPECT_EQ(byName.count(absent), 0u) << absent;
+    // What the README's examples ask of it.
+    for (const char* offered : {"booklet", "poster", "watermark", "watermark-file", "binding", "gutter"})
+        EXPECT_EQ(byName.count(offered), 1u) << offered;
 
     const auto full = joboptions::ListJobOptions(*Printer("default.xml"));
     byName.clear();

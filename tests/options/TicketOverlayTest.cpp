@@ -56,6 +56,51 @@ TEST_F(TicketOverlayTest, OptionsWinMemberByMemberAndTheRestStays)
     EXPECT_EQ(ValueAt(merged, "//psf:Property[@name='xc:Angle']"), "30");
 }
 
+// Over a document's or page's own ticket: what it states of the options' features gives way;
+// what it does not state stays out (it inherits the job ticket's); a page always gets the
+// options' orientation.
+TEST_F(TicketOverlayTest, OptionsWinOverWhatAPartsTicketStates)
+{
+    const auto feature = [](const std::string& name, const std::string& option) {
+        return "<psf:Feature name=\"psk:" + name + "\"><psf:Option name=\"psk:" + option + "\"/></psf:Feature>";
+    };
+    const std::string options = Ticket(feature("PageMediaSize", "ISOA5") + feature("PageOrientation", "Landscape"));
+    struct Row {
+        std::string part;  // the part's own ticket; empty: none
+        bool page;
+        std::string media, orientation, collate;
+    };
+    const Row rows[] = {
+        {Ticket(feature("PageMediaSize", "NorthAmericaLetter") + feature("DocumentCollate", "Uncollated")), false, "ISOA5",
+         "absent", "Uncollated"},
+        {Ticket(feature("PageMediaSize", "NorthAmericaLetter")), true, "ISOA5", "Landscape", "absent"},
+        {Ticket(feature("PageOrientation", "Portrait")), false, "absent", "Landscape", "absent"},
+        {Ticket(feature("DocumentCollate", "Uncollated")), false, "absent", "absent", "Uncollated"},
+        {"", true, "absent", "Landscape", "absent"},
+    };
+    for (const Row& row : rows) {
+        std::string merged, error;
+        ASSERT_EQ(S_OK, joboptions::ApplyOptionsToPartTicket(row.part, options, row.page, &merged, &error)) << error;
+        const auto option = [&](const std::string& name) {
+            if (merged.empty())
+                return std::string("absent");
+            auto dom = LoadDom(merged);
+            CTicketDocument document("PrintTicket", kPrivateKeywordNamespace, dom.Get());
+            std::string value;
+            bool isPrivate = false;
+            return document.GetOptionName(document.pskPrefix, name, &value, &isPrivate) == S_OK ? value : std::string("absent");
+        };
+        EXPECT_EQ(option("PageMediaSize"), row.media) << row.part;
+        EXPECT_EQ(option("PageOrientation"), row.orientation) << row.part;
+        EXPECT_EQ(option("DocumentCollate"), row.collate) << row.part;
+    }
+    // Nothing stated and nothing to add: the part's ticket as it was, byte for byte.
+    std::string merged, error;
+    const std::string collate = Ticket(feature("DocumentCollate", "Uncollated"));
+    ASSERT_EQ(S_OK, joboptions::ApplyOptionsToPartTicket(collate, Ticket(feature("PageMediaSize", "ISOA5")), true, &merged, &error));
+    EXPECT_EQ(merged, collate);
+}
+
 TEST_F(TicketOverlayTest, AnotherOptionReplacesTheTicketsOption)
 {
     const std::string job = Ticket("<psf:Feature name=\"psk:JobDuplexAllDocumentsContiguously\"><psf:Option name=\"psk:OneSided\"/>"

@@ -47,6 +47,19 @@ std::map<std::string, std::string> ResourcesOf(IUnknown* part)
     return resources;
 }
 
+TEST(PackageReader, CountsThePagesOfEveryDocument)
+{
+    const std::pair<std::string, std::uint64_t> rows[] = {
+        {"aspose-page-net-mergedXPSfiles.xps", 5}, {"pdfsharp-xps-outline.xps", 38}, {"groupdocs-conversion-sample.oxps", 4}};
+    for (const auto& [name, pages] : rows) {
+        ComPtr<IXpsDocumentProvider> provider;
+        PackageError error;
+        ASSERT_EQ(OpenXpsPackage(CorpusDir() + "/xps/" + name, &provider, &error), S_OK) << error.Text();
+        EXPECT_EQ(PackagePageCount(provider.Get()), pages) << name;
+    }
+    EXPECT_EQ(PackagePageCount(nullptr), 0u);
+}
+
 TEST(PackageReader, YieldsJobOrderWithTicketsAtEveryLevel)
 {
     const auto parts = ReadAll(CorpusDir() + "/xps/aspose-page-net-mergedXPSfiles.xps");

@@ -185,6 +185,19 @@ line two \ end</psf:Value></psf:Property></psf:Property>)"));
     EXPECT_EQ(PrivateValue(bytes, 'F', "PageOrientation"), "<absent>");  // keyword settings stay in the public part
 }
 
+TEST(DevMode, PrivatePartCarriesWhetherTwoSidedPrintingIsManual)
+{
+    const std::pair<const char*, const char*> rows[] = {{"Manual", "Manual"}, {"Automatic", "Automatic"}};
+    for (const auto& [mode, carried] : rows) {
+        const auto bytes = Convert(kDefaultPrinterName, Ticket(std::string(R"(
+            <psf:Feature name="psk:JobDuplexAllDocumentsContiguously"><psf:Option name="psk:TwoSidedLongEdge">
+              <psf:ScoredProperty name="psk:DuplexMode"><psf:Value xsi:type="xsd:string">)") + mode +
+                                                              "</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>"));
+        EXPECT_EQ(PublicPart(bytes).dmDuplex, DMDUP_VERTICAL);
+        EXPECT_EQ(PrivateValue(bytes, 'S', "JobDuplexAllDocumentsContiguously/DuplexMode"), carried);
+    }
+}
+
 TEST(DevMode, PrivatePartHeaderIsAsDocumented)
 {
     const auto bytes = Convert(kDefaultPrinterName, Ticket(""));

@@ -58,7 +58,7 @@ TEST(PrinterDescription, ExampleTicketsMergeOntoTheDefaultPrinter)
     for (const Row& row :
          {Row{"user-2up-duplex.xml", "//psf:Feature[@name='psk:JobNUpAllDocumentsContiguously']/psf:Option/psf:ScoredProperty/psf:Value", "2"},
           Row{"user-2up-duplex.xml", "//psf:Feature[@name='psk:JobDuplexAllDocumentsContiguously']/psf:Option/@name", "psk:TwoSidedLongEdge"},
-          Row{"user-manual-duplex.xml", "//psf:Feature[@name='psk:JobDuplexAllDocumentsContiguously']/psf:Option/psf:ScoredProperty[@name='xc:DuplexMethod']/psf:Value", "Manual"},
+          Row{"job-manual-duplex.xml", "//psf:Feature[@name='psk:JobDuplexAllDocumentsContiguously']/psf:Option/psf:ScoredProperty[@name='psk:DuplexMode']/psf:Value", "Manual"},
           Row{"page-isoa5-landscape.xml", "//psf:Feature[@name='psk:PageMediaSize']/psf:Option/@name", "psk:ISOA5"},
           Row{"job-booklet-gutter.xml", "//psf:ParameterInit[@name='psk:JobBindAllDocumentsGutter']/psf:Value", "10000"},
           Row{"page-watermark-header.xml", "//psf:Feature[@name='xc:PageHeaderFooter']/psf:Option/@name", "xc:On"}}) {

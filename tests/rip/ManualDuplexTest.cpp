@@ -321,7 +321,7 @@ constexpr char kManualDuplexTicket[] =
     R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema")"
     R"( xmlns:xc="http://schemas.xpschain.org/printing/2026/keywords" version="1">)"
     R"(<psf:Feature name="psk:JobDuplexAllDocumentsContiguously"><psf:Option name="psk:TwoSidedLongEdge">)"
-    R"(<psf:ScoredProperty name="xc:DuplexMethod"><psf:Value xsi:type="xsd:string">Manual</psf:Value>)"
+    R"(<psf:ScoredProperty name="psk:DuplexMode"><psf:Value xsi:type="xsd:string">Manual</psf:Value>)"
     R"(</psf:ScoredProperty></psf:Option></psf:Feature></psf:PrintTicket>)";
 
 // A job of the RIP filter for manual duplex, with the user's desktop reachable through the class

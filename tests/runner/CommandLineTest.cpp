@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/cli/CommandLine.h"
+#include "host/cli/PrintCommand.h"
 
 namespace {
 
@@ -112,9 +113,14 @@ TEST(CommandLineTest, JobOptionsByNameKeepTheirOrderAndWholeValues)
     for (const joboptions::JobOption& option : line.print.jobOptions)
         given.push_back(option.name + "|" + option.value);
     EXPECT_EQ(given, (std::vector<std::string>{"number-up|4", "sides|two-sided-long-edge", "footer|date,Draft = v2", "number-up|2"}));
+    // A name alone is a boolean set, as lp takes "-o mirror".
+    CommandLine alone;
+    ASSERT_TRUE(ParseCommandLine({"print", "job.xps", "-o", "x", "-O", "mirror"}, &alone, &error)) << error;
+    ASSERT_EQ(alone.print.jobOptions.size(), 1u);
+    EXPECT_EQ(alone.print.jobOptions[0].value, "true");
     CommandLine refused;
-    EXPECT_FALSE(ParseCommandLine({"print", "job.xps", "-o", "x", "-O", "number-up"}, &refused, &error));
-    EXPECT_EQ(error, "an option is NAME=VALUE, not 'number-up'");
+    EXPECT_FALSE(ParseCommandLine({"print", "job.xps", "-o", "x", "-O", "=2"}, &refused, &error));
+    EXPECT_EQ(error, "an option is NAME=VALUE or NAME, not '=2'");
 }
 
 TEST(CommandLineTest, OptionsAndPreviewCommands)
@@ -136,6 +142,22 @@ TEST(CommandLineTest, OptionsAndPreviewCommands)
     CommandLine noPicture;
     EXPECT_FALSE(ParseCommandLine({"preview", "job.xps"}, &noPicture, &error));
     EXPECT_EQ(error, "preview needs an output file (-o OUT)");
+}
+
+TEST(CommandLineTest, ProgressTellsPagesReadOfTheTotalAndThePhase)
+{
+    struct Row {
+        JobProgress progress;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{120, 2000, 100, ""}, "120 of 2000 pages read, 100 written"},
+        {{1500, 2000, 0, "orderfilter"}, "1500 of 2000 pages read, 0 written; orderfilter holds pages back"},
+        {{2000, 2000, 300, ""}, "2000 of 2000 pages read, 300 written; finishing"},
+        {{7, 0, 7, ""}, "7 pages read, 7 written"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ProgressText(row.progress), row.text);
 }
 
 } // namespace

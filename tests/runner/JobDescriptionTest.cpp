@@ -1,9 +1,14 @@
 // What the filters find in the property bag and the spooler view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+
 #include "host/runner/JobDescription.h"
 #include "host/runner/JobTime.h"
 #include "platform/desktop/PrintClassFactory.h"
+#include "platform/printticket/PrintTicketProvider.h"
 #include "platform/spooler/Spooler.h"
 
 namespace {
@@ -134,6 +139,46 @@ TEST(JobDescriptionTest, ThePipelinesPropertiesGoInUnlessTheHostGivesItsOwn)
     EXPECT_EQ(1, keep.lVal);
     ASSERT_EQ(S_OK, bag->GetProperty("OutputPlanes", &planes));
     EXPECT_EQ(1, planes.lVal) << "the host's property replaces the pipeline's";
+}
+
+// The printer description's watermark folder (relative: from the description's folder), which
+// --property WatermarkFolder replaces, and the image the user chose on the command line.
+TEST(JobDescriptionTest, TheWatermarkFolderOfThePrinterAndTheUsersImage)
+{
+    char folder[] = "/tmp/xpschain-printer-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string description = std::string(folder) + "/marks-printer.xml";
+    std::ofstream(description) << R"(<PrinterDescription xmlns="http://schemas.xpschain.org/printing/2026/printer-description")"
+                                  R"( xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords")"
+                                  R"( name="Marks Printer" version="1"><WatermarkFolder path="marks"/>)"
+                                  R"(<Feature name="psk:PageOrientation"><Option name="psk:Portrait"/></Feature></PrinterDescription>)";
+    std::string name, error;
+    ASSERT_EQ(S_OK, PTRegisterPrinterDescription(description, &name, &error)) << error;
+    std::filesystem::remove_all(folder);
+    struct Row {
+        std::vector<std::pair<std::string, std::string>> extra;
+        std::string userFile;
+        std::string folder, file;  // the properties; "absent" when not set
+    };
+    const Row rows[] = {
+        {{}, "", std::string(folder) + "/marks", "absent"},
+        {{{"WatermarkFolder", "/srv/marks"}}, "/home/ada/logo.png", "/srv/marks", "/home/ada/logo.png"},
+    };
+    for (const Row& row : rows) {
+        JobDescription job = SampleJob();
+        job.printerName = name;
+        job.extraProperties = row.extra;
+        job.userWatermarkFile = row.userFile;
+        const auto bag = CPropertyBag::Create();
+        ASSERT_EQ(S_OK, FillPropertyBag(job, bag.Get(), &error)) << error;
+        const auto text = [&](const char* property) {
+            CVariant value;
+            return SUCCEEDED(bag->GetProperty(property, &value)) && value.vt == VT_BSTR ? BstrToUtf8(value.bstrVal)
+                                                                                         : std::string("absent");
+        };
+        EXPECT_EQ(text("WatermarkFolder"), row.folder);
+        EXPECT_EQ(text("UserWatermarkFile"), row.file);
+    }
 }
 
 TEST(JobDescriptionTest, TheSpoolerViewAnswersForThePublishedJob)

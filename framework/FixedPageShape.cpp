@@ -1,0 +1,35 @@
+#include "framework/FixedPageShape.h"
+
+#include "framework/MarkupNumbers.h"
+#include "framework/PartMarkup.h"
+#include "framework/SaxHandlerBase.h"
+
+namespace {
+
+// Ends the parse at the first start tag: the rest of the page is not needed.
+constexpr HRESULT kRootRead = MakeHresult(0x80004004);  // E_ABORT
+
+class CPageShapeHandler final : public CSaxHandlerBase {
+public:
+    HRESULT startElement(std::string_view, std::string_view, std::string_view, SaxAttributes attributes) override
+    {
+        geometry = ReadFixedPageGeometry(attributes);
+        return kRootRead;
+    }
+
+    FixedPageGeometry geometry;
+};
+
+} // namespace
+
+PageShape ReadFixedPageShape(IFixedPage* page)
+{
+    ComPtr<CPageShapeHandler> handler;
+    handler.Attach(new CPageShapeHandler());
+    if (ParsePartMarkup(page, handler.Get()) != kRootRead)
+        return PageShape::kUnknown;
+    const FixedPageGeometry& geometry = handler->geometry;
+    if (!geometry.width || !geometry.height || *geometry.width == *geometry.height)
+        return PageShape::kUnknown;
+    return *geometry.width > *geometry.height ? PageShape::kLandscape : PageShape::kPortrait;
+}
