@@ -1,8 +1,38 @@
 #include "prep/HeaderFooterPlacement.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "prep/OverlayAttributes.h"
+
+namespace {
+
+// One direction of HeaderFooterArea: the stretch from start over length, kept within the box's.
+void KeepWithin(float boxStart, float boxLength, float* start, float* length)
+{
+    const float end = *start + *length, boxEnd = boxStart + boxLength;
+    // Within the box the area's own numbers stay, so that the line keeps its place to the bit.
+    if (*start >= boxStart && end <= boxEnd)
+        return;
+    const float from = std::max(*start, boxStart), to = std::min(end, boxEnd);
+    if (!(from < to)) {
+        *start = boxStart;
+        *length = boxLength;
+        return;
+    }
+    *start = from;
+    *length = to - from;
+}
+
+} // namespace
+
+FitRect HeaderFooterArea(const FitRect& imageableArea, const FitRect& pageBox)
+{
+    FitRect area = imageableArea;
+    KeepWithin(pageBox.x, pageBox.width, &area.x, &area.width);
+    KeepWithin(pageBox.y, pageBox.height, &area.y, &area.height);
+    return area;
+}
 
 HeaderFooterPlacement PlaceHeaderFooter(const HeaderFooterRecord& record, const HeaderFooterTextMetrics& metrics,
                                         float pageWidth, const FitRect& area)

@@ -26,6 +26,13 @@ struct HeaderFooterPlacement {
     float width = 0;      // the text, half an em wider when italic (its slant reaches further)
 };
 
+// The part of the printer's imageable area that the page shows: the area within the box the page's
+// content is clipped to (its content box, or the page itself). A page smaller than the paper it is
+// printed on without scaling ends before the area does, and the line must land on the page. Where
+// the area lies within the box it is kept as it is; in a direction where the two do not meet at
+// all, the box alone is taken, so that the line is still drawn on the page.
+FitRect HeaderFooterArea(const FitRect& imageableArea, const FitRect& pageBox);
+
 // Left and Right keep to the printer's imageable area; Center centres on the page's own width.
 // Top puts the ascent under the area's top, Bottom the descent over its bottom.
 HeaderFooterPlacement PlaceHeaderFooter(const HeaderFooterRecord& record, const HeaderFooterTextMetrics& metrics,

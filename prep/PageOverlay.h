@@ -12,7 +12,8 @@ class CPageOverlay {
 public:
     virtual ~CPageOverlay() = default;
     // Builds the overlay's markup for a page of this size (its own Width and Height) with the
-    // printer's imageable area, both in 1/96 inch.
+    // printer's imageable area (for the header/footer, the part of it the page shows), both in
+    // 1/96 inch.
     virtual HRESULT Layout(float pageWidth, float pageHeight, const FitRect& overlayArea) = 0;
     // Makes sure the overlay's font or image part exists and is attached to page
     // (AddPageResource), and keeps the part's name for the markup.

@@ -7,6 +7,7 @@
 #include "framework/MarkupNumbers.h"
 #include "framework/MarkupText.h"
 #include "platform/com/XDException.h"
+#include "prep/HeaderFooterPlacement.h"
 #include "prep/OverlayLimits.h"
 
 namespace {
@@ -72,8 +73,9 @@ HRESULT CPrepPageWriter::StartFixedPage(std::string_view uri, std::string_view q
 
         std::string outputWidth, outputHeight;
         std::vector<MarkupAttribute> changes = {{"ContentBox", std::nullopt}, {"BleedBox", std::nullopt}};
+        const FitRect contentBox = UsableBox(page.contentBox, w, h);
         if (scaler_) {
-            scaler_->SetPage(w, h, UsableBox(page.bleedBox, w, h), UsableBox(page.contentBox, w, h));
+            scaler_->SetPage(w, h, UsableBox(page.bleedBox, w, h), contentBox);
             const OutputPageSize size = scaler_->GetOutputPageSize();
             AppendFixed2(outputWidth, size.width);
             AppendFixed2(outputHeight, size.height);
@@ -90,8 +92,9 @@ HRESULT CPrepPageWriter::StartFixedPage(std::string_view uri, std::string_view q
         if (FAILED(hr))
             return Fail(hr, "the FixedPage's content cannot be fitted: a box or the imageable area has no size");
         hr = WriteElementMarkup(canvas);
-        LayOut(&watermark_, w, h);
-        LayOut(&headerFooter_, w, h);
+        LayOut(&watermark_, w, h, overlayArea_);
+        // The scaling Canvas clips to the content box: the line goes where the page shows it.
+        LayOut(&headerFooter_, w, h, HeaderFooterArea(overlayArea_, contentBox));
         if (SUCCEEDED(hr) && watermark_) {
             std::string before;
             if (SUCCEEDED(hr) && watermark_->DrawsBeforeContent()) {
@@ -104,11 +107,11 @@ HRESULT CPrepPageWriter::StartFixedPage(std::string_view uri, std::string_view q
     });
 }
 
-void CPrepPageWriter::LayOut(CPageOverlay** overlay, float width, float height)
+void CPrepPageWriter::LayOut(CPageOverlay** overlay, float width, float height, const FitRect& area)
 {
     if (!*overlay)
         return;
-    const HRESULT hr = (*overlay)->Layout(width, height, overlayArea_);
+    const HRESULT hr = (*overlay)->Layout(width, height, area);
     if (FAILED(hr)) {
         TellOverlayLeftOut(**overlay, hr);
         *overlay = nullptr;

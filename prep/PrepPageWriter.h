@@ -28,9 +28,9 @@ private:
     // The FixedPage in the markup namespace uri, written as qName ("FixedPage", "x:FixedPage").
     HRESULT StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes);
     HRESULT EndFixedPage();
-    // Lays the overlay out for a page of this size; one that cannot be drawn on it is left out of
-    // the page (*overlay becomes null), with a warning.
-    void LayOut(CPageOverlay** overlay, float width, float height);
+    // Lays the overlay out for a page of this size in area; one that cannot be drawn on it is left
+    // out of the page (*overlay becomes null), with a warning.
+    void LayOut(CPageOverlay** overlay, float width, float height, const FitRect& area);
 
     CPageScaler* scaler_;
     CPageOverlay* watermark_;

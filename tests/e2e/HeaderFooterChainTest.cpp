@@ -1,7 +1,9 @@
 // Headers and footers through the chain: corpus packages printed with a job ticket asking for a
 // centred footer with the date, the time and the user's name, the job's user and time fixed on
 // the command line. Every page carries the line in its markup, mutool shows it at the bottom of
-// the page and nowhere else, and the converter is told its characters in order.
+// the page and nowhere else (also where the page is smaller than the paper), and the converter is
+// told its characters in order.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -76,9 +78,10 @@ TEST_P(HeaderFooterChainTest, TheFooterShowsAtTheBottomOfEveryPage)
     for (std::size_t i = 0; i < before.size(); ++i) {
         GreyImage in, out;
         ASSERT_TRUE(ReadPnm(before[i], &in) && ReadPnm(after[i], &out));
-        // The footer's line sits in the bottom tenth of the page; the rest of it is left alone.
+        // The footer's line sits in the bottom tenth of the page as the paper shows it (a page
+        // smaller than the paper ends above the paper's bottom); the rest of it is left alone.
         int above = 0, below = 0;
-        CountChanges(in, out, out.height * 9 / 10, &above, &below);
+        CountChanges(in, out, std::min(in.height, out.height) * 9 / 10, &above, &below);
         EXPECT_GT(below, 150) << "page " << i + 1 << ": " << after[i];
         EXPECT_LT(above, 50) << "page " << i + 1 << ": " << after[i];
     }
@@ -86,7 +89,10 @@ TEST_P(HeaderFooterChainTest, TheFooterShowsAtTheBottomOfEveryPage)
 
 INSTANTIATE_TEST_SUITE_P(Corpus, HeaderFooterChainTest,
                          testing::Values(CorpusDir() + "/xps/pdfsharp-xps-Basic.xps",
-                                         CorpusDir() + "/xps/aspose-pdf-old-35925_1_3.xps"),
+                                         CorpusDir() + "/xps/aspose-pdf-old-35925_1_3.xps",
+                                         // Letter and a landscape page on the printer's upright A4.
+                                         CorpusDir() + "/xps/migradoc-ClusterMap.xps",
+                                         CorpusDir() + "/xps/aspose-page-net-input1.xps"),
                          CorpusTestName);
 
 TEST(HeaderFooterDeviceTest, TheConverterIsToldTheFootersCharactersInOrder)

@@ -43,6 +43,39 @@ TEST(HeaderFooterPlacementTest, PositionsOnThePageAndTheImageableArea)
     }
 }
 
+// The imageable area of A4 with margins of 16, and the box the page shows.
+TEST(HeaderFooterPlacementTest, TheAreaIsThePartOfTheImageableAreaThePageShows)
+{
+    const FitRect a4{16.0f, 16.0f, 761.71f, 1090.53f};
+    const struct {
+        const char* name;
+        FitRect box;
+        FitRect expected;
+    } cases[] = {
+        {"an A4 page keeps the area to the bit", {0, 0, 793.76f, 1122.56f}, a4},
+        {"a Letter page ends above the area's bottom", {0, 0, 816, 1056}, {16.0f, 16.0f, 761.71f, 1040}},
+        {"a landscape page on upright paper", {0, 0, 1040, 720}, {16.0f, 16.0f, 761.71f, 704}},
+        {"a content box clips the page", {48, 48, 720, 960}, {48, 48, 720, 960}},
+        {"a page the area misses across keeps its own width", {0, 0, 10, 500}, {0, 16.0f, 10, 484}},
+    };
+    for (const auto& c : cases) {
+        const FitRect area = HeaderFooterArea(a4, c.box);
+        EXPECT_EQ(c.expected.x, area.x) << c.name;
+        EXPECT_EQ(c.expected.y, area.y) << c.name;
+        EXPECT_EQ(c.expected.width, area.width) << c.name;
+        EXPECT_EQ(c.expected.height, area.height) << c.name;
+    }
+
+    // A footer on a Letter page printed on A4 sits on the page's bottom, not the paper's.
+    HeaderFooterRecord record;
+    record.positionY = HeaderFooterPositionY::Bottom;
+    HeaderFooterTextMetrics metrics;
+    metrics.ascent = 14;
+    metrics.descent = 3;
+    EXPECT_EQ("1103.53", TwoPlaces(PlaceHeaderFooter(record, metrics, 816, a4).y));
+    EXPECT_EQ("1053.00", TwoPlaces(PlaceHeaderFooter(record, metrics, 816, HeaderFooterArea(a4, {0, 0, 816, 1056})).y));
+}
+
 TEST(HeaderFooterPlacementTest, ItalicWidensByHalfAnEm)
 {
     HeaderFooterRecord record;

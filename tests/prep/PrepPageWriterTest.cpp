@@ -118,14 +118,15 @@ struct WriteResult {
     std::string reason;
 };
 
-WriteResult Rewrite(const std::string& input, CPageScaler* scaler, CPageOverlay* watermark)
+WriteResult Rewrite(const std::string& input, CPageScaler* scaler, CPageOverlay* watermark,
+                    CPageOverlay* headerFooter = nullptr)
 {
     auto page = MakeTestObject<CTestFixedPage>("/Documents/1/Pages/1.fpage", input);
     auto content = std::make_shared<TestContent>();
     ComPtr<IPrintWriteStream> sink;
     sink.Attach(new CTestWriteStream(content));
     ComPtr<CPrepPageWriter> writer;
-    writer.Attach(new CPrepPageWriter(sink.Get(), scaler, watermark, nullptr, FitRect{16, 16, 784, 1024}));
+    writer.Attach(new CPrepPageWriter(sink.Get(), scaler, watermark, headerFooter, FitRect{16, 16, 784, 1024}));
     WriteResult result;
     result.hr = ParsePartMarkup(page.Get(), writer.Get(), &result.reason);
     result.markup = content->bytes;
@@ -174,6 +175,31 @@ TEST(PrepPageWriterOverlayTest, WithoutOverlaysOnlyTheScalingCanvasIsAdded)
     EXPECT_EQ(std::string(kDeclaration) + "<FixedPage xmlns=\"" + kXps + "\" Width=\"816.01\" Height=\"1056.01\">" +
                   Canvas() + "<Path Data=\"M 5,5\"/></Canvas>\n</FixedPage>\n",
               result.markup);
+}
+
+// The scaling Canvas clips to the content box or the page: the header or footer is laid out in
+// the part of the imageable area (16, 16, 784, 1024) that shows, the watermark on the whole page.
+TEST(PrepPageWriterOverlayTest, TheHeaderOrFooterGetsThePartOfTheAreaThePageShows)
+{
+    const struct {
+        const char* attributes;
+        FitRect expected;
+    } cases[] = {
+        {"Width=\"816\" Height=\"1056\"", {16, 16, 784, 1024}},
+        {"Width=\"600\" Height=\"700\"", {16, 16, 584, 684}},
+        {"Width=\"816\" Height=\"1056\" ContentBox=\"48,48,720,960\"", {48, 48, 720, 960}},
+    };
+    for (const auto& c : cases) {
+        CPageScaler scaler = LetterWithoutScaling();
+        CMarkerOverlay watermark, headerFooter;
+        const WriteResult result = Rewrite(Page(c.attributes, ""), &scaler, &watermark, &headerFooter);
+        ASSERT_EQ(S_OK, result.hr) << result.reason;
+        EXPECT_EQ(c.expected.x, headerFooter.overlayArea.x) << c.attributes;
+        EXPECT_EQ(c.expected.y, headerFooter.overlayArea.y) << c.attributes;
+        EXPECT_EQ(c.expected.width, headerFooter.overlayArea.width) << c.attributes;
+        EXPECT_EQ(c.expected.height, headerFooter.overlayArea.height) << c.attributes;
+        EXPECT_EQ(1024.0f, watermark.overlayArea.height) << c.attributes;
+    }
 }
 
 // An overlay that cannot be laid out on a page is left out of it, with a warning; the page is
