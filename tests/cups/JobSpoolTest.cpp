@@ -29,7 +29,7 @@ TEST(JobSpoolTest, CopiesStandardInputAndRemovesTheFile)
             _exit(0);
         }
         close(fds[1]);
-        ASSERT_TRUE(spool.Take(fds[0], &error)) << error;
+        ASSERT_TRUE(spool.Take(fds[0], -1, &error)) << error;
         close(fds[0]);
         waitpid(writer, nullptr, 0);
         path = spool.Path();
@@ -51,7 +51,7 @@ TEST(JobSpoolTest, UnreadableInputLeavesNothing)
     CJobSpool spool;
     std::string error;
     const int closed = open("/dev/null", O_WRONLY);  // write-only: reading fails
-    EXPECT_FALSE(spool.Take(closed, &error));
+    EXPECT_FALSE(spool.Take(closed, -1, &error));
     close(closed);
     EXPECT_NE(error.find("standard input"), std::string::npos) << error;
     EXPECT_TRUE(spool.Path().empty());
