@@ -20,6 +20,20 @@ const std::map<std::string, Field, std::less<>> kValueOptions = {
     {"--job-time", &PrintOptions::jobTime},
 };
 
+bool ParseOutputFormat(const std::string& value, OutputFormat* format, std::string* error)
+{
+    const std::pair<const char*, OutputFormat> formats[] = {
+        {"pdf", OutputFormat::kPdf}, {"xps", OutputFormat::kXps}, {"device", OutputFormat::kDevice}};
+    for (const auto& [name, which] : formats) {
+        if (value == name) {
+            *format = which;
+            return true;
+        }
+    }
+    *error = "--format takes pdf, xps or device, not '" + value + "'";
+    return false;
+}
+
 bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, PrintOptions* options, std::string* error)
 {
     for (std::size_t i = first; i < arguments.size(); ++i) {
@@ -49,6 +63,11 @@ bool ParsePrint(const std::vector<std::string>& arguments, std::size_t first, Pr
                 if (!joboptions::ParseJobOption(value, &option, error))
                     return false;
                 options->jobOptions.push_back(std::move(option));
+                continue;
+            }
+            if (name == "--format") {
+                if (!ParseOutputFormat(value, &options->format, error))
+                    return false;
                 continue;
             }
             if (name == "--property") {

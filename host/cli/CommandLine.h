@@ -8,6 +8,10 @@
 
 enum class Command { kHelp, kVersion, kPrint, kOptions, kPreview };
 
+// What print writes (--format): chosen by the output's name (".pdf" a PDF, ".xps" or ".oxps" an
+// XPS package, anything else what the pipeline's last filter writes), or named outright.
+enum class OutputFormat { kByName, kDevice, kXps, kPdf };
+
 struct PrintOptions {
     std::string input;             // the job, an XPS or OpenXPS package
     std::string output;            // -o: the package or the device data
@@ -15,6 +19,7 @@ struct PrintOptions {
     std::string userTicket;        // --user-ticket: a PrintTicket file
     std::string jobTicket;         // --job-ticket: a PrintTicket file of job settings
     std::string stopAfter;         // --stop-after: the last filter to run
+    OutputFormat format = OutputFormat::kByName;  // --format pdf|xps|device
     std::string driverDirectory;   // --driver-dir
     std::string pipeline;          // --pipeline: a pipeline configuration file
     std::string pluginDirectory;   // --plugin-dir

@@ -1,16 +1,19 @@
 #include "host/cli/PreviewCommand.h"
 
+#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
 
+#include "host/cli/OutputRules.h"
 #include "host/cli/PrintCommand.h"
-#include "host/package/PackageReader.h"
+#include "host/cli/SignalWatcher.h"
 #include "host/preview/ContactSheet.h"
-#include "host/runner/JobTicketOverride.h"
+#include "host/render/ContainedRenderer.h"
+#include "host/render/RenderDirectory.h"
+#include "host/render/RenderReport.h"
+#include "host/render/SheetList.h"
 #include "host/runner/PrinterSetup.h"
-#include "platform/printticket/TicketReader.h"
+#include "xpschain/BuildInfo.h"
 
 namespace {
 
@@ -19,63 +22,31 @@ constexpr int kExitUsage = 2;
 // The filter whose output is what the printer would print, before it becomes device data.
 constexpr char kLastFilter[] = "finishfilter";
 
-// A directory of the job's own for the sheets, gone with the object.
-class CScratchDirectory {
-public:
-    bool Create(std::string* error)
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/xpschain-preview-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            *error = "cannot make a directory for the sheets in " + pattern.substr(0, pattern.rfind('/'));
-            return false;
+// Draws the sheets' sides at the preview's resolution in the contained renderer; a side of a
+// size no picture holds is not drawn.
+bool DrawSides(const std::string& sheets, const SheetList& list, const std::string& directory, CContainedRenderer& renderer,
+               std::vector<PreviewSide>* sides, std::string* error)
+{
+    RenderJob job{sheets, {}, RenderTarget::kPictures, directory, kPreviewDpi};
+    std::vector<std::size_t> sideOfJobPage;
+    for (const PageToDraw& page : SheetPages(list)) {
+        PreviewSide side{page.width, page.height, {}, {}};
+        if (PreviewableSide(page.width, page.height, &side.reason)) {
+            sideOfJobPage.push_back(sides->size());
+            job.pages.push_back(page);
         }
-        path_ = pattern;
+        sides->push_back(side);
+    }
+    if (job.pages.empty())
         return true;
-    }
-    ~CScratchDirectory()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-bool TwoSidedOption(const std::string& ticketXml, bool* twoSided)
-{
-    printschema::PsNode root;
-    std::string ignored;
-    if (ticketXml.empty() || FAILED(printschema::ReadPrintSchemaDocument(ticketXml, "PrintTicket", &root, &ignored)))
+    RenderResult drawn;
+    if (!renderer.Render(job, &drawn, error))
         return false;
-    const printschema::PsNode* option =
-        printschema::SelectedOption(root, printschema::Keyword("JobDuplexAllDocumentsContiguously"));
-    if (!option)
-        return false;
-    *twoSided = option->name.local == "TwoSidedLongEdge" || option->name.local == "TwoSidedShortEdge";
+    for (std::size_t i = 0; i < job.pages.size(); ++i)
+        (*sides)[sideOfJobPage[i]].picture = drawn.pictures[i];
+    for (const PageFailure& failure : drawn.failures)
+        (*sides)[sideOfJobPage[failure.page]].reason = failure.reason;
     return true;
-}
-
-// Whether the sheets print on both sides: the duplex setting of the processed job's ticket, or of
-// the user's ticket when the job's says nothing.
-bool PrintsTwoSided(const std::string& sheets, const std::string& userTicketXml)
-{
-    ComPtr<IXpsDocumentProvider> provider;
-    ComPtr<IUnknown> part;
-    ComPtr<IFixedDocumentSequence> sequence;
-    ComPtr<IPartPrintTicket> ticket;
-    std::string text;
-    bool twoSided = false;
-    if (SUCCEEDED(OpenXpsPackage(sheets, &provider, nullptr)) && SUCCEEDED(provider->GetXpsPart(part.Put())) &&
-        SUCCEEDED(provider->GetXpsPart(part.Put())) && part &&
-        SUCCEEDED(part->QueryInterface(IFixedDocumentSequence::kIid, sequence.PutVoid())) &&
-        SUCCEEDED(sequence->GetPrintTicket(ticket.Put())) && ticket && SUCCEEDED(ReadPartText(ticket.Get(), &text)) &&
-        TwoSidedOption(text, &twoSided))
-        return twoSided;
-    return TwoSidedOption(userTicketXml, &twoSided) && twoSided;
 }
 
 } // namespace
@@ -88,14 +59,15 @@ int RunPreviewCommand(const PrintOptions& options)
     };
     if (!options.stopAfter.empty())
         return fail("preview runs the chain up to the finisher: --stop-after is not taken", kExitUsage);
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options.input, options.output, ignored))
-        return fail("the picture '" + options.output + "' is the job itself", kExitUsage);
+    if (options.format != OutputFormat::kByName)
+        return fail("preview draws a picture: --format is not taken", kExitUsage);
+    if (const std::string why = RefusedOutput(options, options.output); !why.empty())
+        return fail("the picture '" + options.output + "' " + why, kExitUsage);
     std::string error, printerName, userTicketXml;
     if (!ResolvePrinter(options.printer, ShippedPrintersDirectory(), &printerName, &error) ||
         !ResolveUserTicket(printerName, options.userTicket, &userTicketXml, &error))
         return fail(error, kExitUsage);
-    CScratchDirectory scratch;
+    CRenderDirectory scratch;
     if (!scratch.Create(&error))
         return fail(error, kExitFailed);
 
@@ -108,12 +80,31 @@ int RunPreviewCommand(const PrintOptions& options)
     if (status != 0)
         return status;
 
-    CSheetRenderer renderer;
-    if (!renderer.Open(chain.output, &error))
+    CContainedRenderer renderer(ProgramDirectory() + "/" XPSCHAIN_PLUGIN_DIR_FROM_PROGRAM "/" + kRenderProgram);
+    std::atomic<int> interruptSignal = 0;
+    CSignalWatcher watcher;
+    const bool watching = watcher.Start([&renderer, &scratch, &interruptSignal](int signal, int count) {
+        interruptSignal = signal;
+        renderer.Interrupt();
+        if (count > 1) {
+            scratch.Remove();
+            _exit(128 + signal);
+        }
+    });
+    if (!watching)
+        CSignalWatcher::Unblock();
+    SheetList list;
+    std::vector<PreviewSide> sides;
+    const bool drawn = ReadSheetList(chain.output, userTicketXml, &list, &error) &&
+                       DrawSides(chain.output, list, scratch.Path(), renderer, &sides, &error);
+    watcher.Stop();
+    if (!drawn && renderer.Interrupted())
+        return fail("the job was interrupted", 128 + interruptSignal);
+    if (!drawn)
         return fail(error, kExitFailed);
-    const PreviewRequest request{options.output, PrintsTwoSided(chain.output, userTicketXml)};
+    PreviewRequest request{options.output, list.twoSided, [&options](const std::string& name) { return RefusedOutput(options, name); }};
     std::size_t sheets = 0;
-    if (!WriteContactSheet(renderer, request, &sheets, &error))
+    if (!WriteContactSheet(sides, request, &sheets, &error))
         return fail(error, kExitFailed);
     if (!options.quiet)
         std::fprintf(stderr, "xpschain: %s: %zu %s drawn in %s\n", options.input.c_str(), sheets,

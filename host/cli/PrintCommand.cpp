@@ -1,13 +1,20 @@
 #include "host/cli/PrintCommand.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include "host/cli/OutputRules.h"
 #include "host/cli/SignalWatcher.h"
+#include "host/pdf/BookletSides.h"
+#include "host/pdf/SheetsPdf.h"
+#include "host/render/RenderDirectory.h"
+#include "host/render/RenderReport.h"
 #include "host/runner/JobDescription.h"
 #include "host/runner/JobTime.h"
 #include "host/runner/OutputFile.h"
@@ -27,6 +34,8 @@ constexpr int kExitUsage = 2;
 constexpr std::chrono::seconds kProgressDelay(1);
 // The manual-duplex program installed with the plug-ins (converter/CMakeLists.txt).
 constexpr char kManualDuplexProgram[] = "xpschain-duplex";
+// The finisher's package a PDF is drawn from, in the job's own directory.
+constexpr char kSheetsPackage[] = "sheets.xps";
 
 // Messages are one line each, whatever the text they quote.
 std::string OneLine(std::string text)
@@ -44,47 +53,52 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether the two paths lead to one file (device and inode, whatever the names and links).
-bool SameFile(const std::string& a, const std::string& b)
+bool EndsWith(const std::string& name, const char* ending)
 {
-    struct stat first {}, second {};
-    return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::size_t length = std::strlen(ending);
+    return name.size() > length && strcasecmp(name.c_str() + name.size() - length, ending) == 0;
 }
 
-// Which of the files the job reads the output would replace; empty when none.
-std::string ReadFileAtOutput(const PrintOptions& options)
+// What the job writes: as --format says, else as the output's name ends.
+OutputFormat ChosenFormat(const PrintOptions& options)
 {
-    const std::pair<const std::string*, const char*> inputs[] = {
-        {&options.input, "the job itself"},
-        {&options.userTicket, "the user ticket"},
-        {&options.jobTicket, "the job ticket"},
-        {&options.pipeline, "the pipeline configuration"},
-        {&options.printer, "the printer description"},
-    };
-    for (const auto& [path, role] : inputs)
-        if (SameFile(*path, options.output))
-            return role;
-    return {};
+    if (options.format != OutputFormat::kByName)
+        return options.format;
+    if (EndsWith(options.output, ".pdf"))
+        return OutputFormat::kPdf;
+    if (EndsWith(options.output, ".xps") || EndsWith(options.output, ".oxps"))
+        return OutputFormat::kXps;
+    return OutputFormat::kByName;
 }
 
-// Why an existing output cannot take the job: the output is renamed into place at the end, which
-// would put a regular file where a directory, a device or a pipe was. Empty when usable.
-std::string UnusableOutput(const std::string& path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
-        return {};
-    return S_ISDIR(info.st_mode) ? "is a directory; name a file" : "is not a regular file; name a file";
-}
-
-bool LoadPipeline(const PrintOptions& options, PipelineConfig* pipeline, std::string* error)
+// The filters to run: up to --stop-after; for a package or a PDF, without the filters that write
+// device data unless --stop-after names one (which is refused); for device data, ending in one.
+bool LoadPipeline(const PrintOptions& options, OutputFormat format, PipelineConfig* pipeline, std::string* error)
 {
     if (options.pipeline.empty())
         *pipeline = DefaultPipelineConfig();
     else if (!ReadPipelineConfig(options.pipeline, pipeline, error))
         return false;
-    return options.stopAfter.empty() || TruncatePipeline(pipeline, options.stopAfter, error);
+    if (!options.stopAfter.empty() && !TruncatePipeline(pipeline, options.stopAfter, error))
+        return false;
+    const bool writesDevice = pipeline->filters.back().output == FilterOutput::kDevice;
+    if (format == OutputFormat::kDevice && !writesDevice) {
+        *error = "device data comes from the end of the chain: --stop-after " + options.stopAfter + " writes an XPS package";
+        return false;
+    }
+    if ((format == OutputFormat::kXps || format == OutputFormat::kPdf) && writesDevice) {
+        if (!options.stopAfter.empty()) {
+            *error = "--stop-after " + options.stopAfter + " writes device data, not " + (format == OutputFormat::kPdf ? "a PDF" : "an XPS package");
+            return false;
+        }
+        while (!pipeline->filters.empty() && pipeline->filters.back().output == FilterOutput::kDevice)
+            pipeline->filters.pop_back();
+        if (pipeline->filters.empty()) {
+            *error = "the pipeline has no filter before the one that writes device data";
+            return false;
+        }
+    }
+    return true;
 }
 
 // The progress line on a terminal: rewritten in place, cleared at the end.
@@ -174,11 +188,11 @@ int RunPrintCommand(const PrintOptions& options)
 
     JobRequest request;
     std::string error;
-    if (!LoadPipeline(options, &request.pipeline, &error))
+    const OutputFormat format = ChosenFormat(options);
+    const bool pdf = format == OutputFormat::kPdf;
+    if (!LoadPipeline(options, format, &request.pipeline, &error))
         return fail(error, kExitUsage);
-    if (const std::string input = ReadFileAtOutput(options); !input.empty())
-        return fail("the output '" + options.output + "' is " + input, kExitUsage);
-    if (const std::string why = UnusableOutput(options.output); !why.empty())
+    if (const std::string why = RefusedOutput(options, options.output); !why.empty())
         return fail("the output '" + options.output + "' " + why, kExitUsage);
 
     JobDescription description;
@@ -210,15 +224,21 @@ int RunPrintCommand(const PrintOptions& options)
     const JobPrinterHandle printerHandle = OpenJobPrinter(description, properties.Get());
 
     COutputFile output;
-    if (!output.Create(options.output, &error)) {
+    // A PDF is drawn from the sheets the chain writes into a directory of the job's own.
+    CRenderDirectory sheets;
+    if (!output.Create(options.output, &error) || (pdf && !sheets.Create(&error))) {
         SpoolerRemoveJob(description.jobId);
         return fail(error, kExitFailed);
     }
     request.pluginDirectory = options.pluginDirectory.empty() ? programDirectory + "/" XPSCHAIN_PLUGIN_DIR_FROM_PROGRAM
                                                                    : options.pluginDirectory;
     request.inputPath = options.input;
-    request.outputPath = output.TemporaryPath();
+    request.outputPath = pdf ? sheets.Path() + "/" + kSheetsPackage : output.TemporaryPath();
     request.outputFd = output.Descriptor();
+    if (pdf && !AskBookletSides(&request, &error)) {
+        SpoolerRemoveJob(description.jobId);
+        return fail(error, kExitFailed);
+    }
     request.jobId = description.jobId;
     request.printerName = description.printerName;
     request.properties = properties.Get();
@@ -229,13 +249,18 @@ int RunPrintCommand(const PrintOptions& options)
         };
 
     CPipelineRunner runner;
+    CContainedRenderer renderer(ProgramDirectory() + "/" XPSCHAIN_PLUGIN_DIR_FROM_PROGRAM "/" + kRenderProgram);
     CSignalWatcher watcher;
     const std::string temporary = output.TemporaryPath();
-    const bool watching = watcher.Start([&runner, temporary](int signal, int count) {
+    std::atomic<int> interruptSignal = 0;
+    const bool watching = watcher.Start([&runner, &renderer, &sheets, &interruptSignal, temporary](int signal, int count) {
+        interruptSignal = signal;
         runner.Interrupt(signal);
+        renderer.Interrupt();
         // A second interrupt means the user will not wait for the filters to wind down.
         if (count > 1) {
             unlink(temporary.c_str());
+            sheets.Remove();
             _exit(128 + signal);
         }
     });
@@ -247,6 +272,18 @@ int RunPrintCommand(const PrintOptions& options)
     {
         CProgressLine progress(!options.quiet);
         outcome = runner.Run(request, [&progress](std::uint64_t pages) { progress.Show(pages); });
+    }
+    std::size_t pdfPages = 0;
+    if (pdf && outcome.status == JobStatus::kDone &&
+        !WriteSheetsPdf({request.outputPath, description.userTicketXml, output.TemporaryPath(), sheets.Path(), {}, request.warning},
+                        renderer, &pdfPages, &outcome.message)) {
+        if (renderer.Interrupted()) {
+            outcome.status = JobStatus::kInterrupted;
+            outcome.signal = interruptSignal;
+            outcome.message = "the job was interrupted";
+        } else {
+            outcome.status = JobStatus::kFailed;
+        }
     }
     watcher.Stop();
     SpoolerRemoveJob(description.jobId);
@@ -270,6 +307,6 @@ int RunPrintCommand(const PrintOptions& options)
         return fail(error, kExitFailed);
     if (!options.quiet)
         std::fprintf(stderr, "xpschain: %s: %llu pages written to %s\n", job.c_str(),
-                     static_cast<unsigned long long>(outcome.pages), options.output.c_str());
+                     static_cast<unsigned long long>(pdf ? pdfPages : outcome.pages), options.output.c_str());
     return 0;
 }

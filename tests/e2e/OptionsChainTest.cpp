@@ -15,7 +15,6 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/PnmImage.h"
 #include "tests/e2e/ScratchDirectory.h"
-#include "tests/e2e/ZipBuilder.h"
 #include "tools/JobGenerator.h"
 
 namespace {
@@ -220,34 +219,6 @@ TEST(OptionsChainTest, ThePreviewWritesOnePicturePerSheetWithAPattern)
         EXPECT_EQ(image.width, kPreviewMargin + sidesShown * (298 + kPreviewMargin)) << sheet;
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/sheet-4.png"));
-}
-
-TEST(OptionsChainTest, ASheetTheRendererCannotDrawIsALabelledGreyBox)
-{
-    CScratchDirectory scratch;
-    ZipEntries entries = MinimalXpsPackage();
-    SetEntry(&entries, "Documents/1/FixedDocument.fdoc",
-             R"(<FixedDocument xmlns="http://schemas.microsoft.com/xps/2005/06"><PageContent Source="/Documents/1/Pages/1.fpage"/>)"
-             R"(<PageContent Source="/Documents/1/Pages/2.fpage"/></FixedDocument>)");
-    SetEntry(&entries, "Documents/1/Pages/2.fpage",
-             R"(<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="816" Height="1056"><Path Data="M 0,0 L 10,10" Fill="#FF0000")");
-    const std::string package = scratch.File("broken.xps");
-    ASSERT_TRUE(WriteZip(package, entries));
-    CSheetRenderer renderer;
-    std::string error;
-    ASSERT_TRUE(renderer.Open(package, &error)) << error;
-    std::size_t sheets = 0;
-    const std::string picture = scratch.File("broken.png");
-    ASSERT_TRUE(WriteContactSheet(renderer, {picture, false}, &sheets, &error)) << error;
-    EXPECT_EQ(sheets, 2u);
-    RgbImage image;
-    ASSERT_TRUE(ReadPng(picture, &image));
-    const Cell good = CellOf(0, 2, 306, 396), bad = CellOf(1, 2, 306, 396);
-    // The first sheet shows its blue square, the second a grey box.
-    const PixelColour goodColour = image.At(good.x + 150, good.y + 200);
-    const PixelColour badColour = image.At(bad.x + 150, bad.y + 200);
-    EXPECT_TRUE(NearColour(goodColour, {0x30, 0x60, 0xC0})) << ColourText(goodColour);
-    EXPECT_TRUE(NearColour(badColour, {153, 153, 153})) << ColourText(badColour);
 }
 
 } // namespace

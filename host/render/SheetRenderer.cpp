@@ -1,4 +1,4 @@
-#include "host/preview/SheetRenderer.h"
+#include "host/render/SheetRenderer.h"
 
 #include <cairo.h>
 #include <libgxps/gxps.h>

@@ -1,0 +1,71 @@
+#pragma once
+// The sheets of a processed job drawn where the renderer's faults cannot reach the job: in a
+// process of their own (xpschain-render, RenderReport.h). A page the renderer refuses, or that
+// brings its process down (an abort, a stack overflow inside libgxps), is reported and drawn
+// blank (PDF) or not at all (pictures); the other pages are drawn as if it were not there.
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "host/render/PageToDraw.h"
+
+enum class RenderTarget { kPdf, kPictures };
+
+struct RenderJob {
+    std::string sheets;              // the package the pages come from
+    std::vector<PageToDraw> pages;   // what to draw, in output order
+    RenderTarget target = RenderTarget::kPdf;
+    std::string directory;           // a private directory for the drawings and page lists
+    double dpi = 0;                  // pictures: their resolution
+};
+
+struct PageFailure {
+    std::size_t page;    // in RenderJob::pages
+    std::string reason;  // one line
+};
+
+struct RenderResult {
+    // PDF: files whose pages, one after the other, are the job's pages (a refused page blank).
+    std::vector<std::string> parts;
+    // Pictures: the PNG of each page, empty for one not drawn.
+    std::vector<std::string> pictures;
+    std::vector<PageFailure> failures;
+};
+
+class CContainedRenderer {
+public:
+    // program: the path of xpschain-render.
+    explicit CContainedRenderer(std::string program) : program_(std::move(program)) {}
+    CContainedRenderer(const CContainedRenderer&) = delete;
+    CContainedRenderer& operator=(const CContainedRenderer&) = delete;
+
+    // Draws the job; false with *error when the renderer cannot draw it at all (its program
+    // missing, the package unreadable to it, an output that cannot be written) or when it was
+    // interrupted (Interrupted()).
+    bool Render(const RenderJob& job, RenderResult* result, std::string* error);
+    // Ends the drawing at once, the renderer's process killed; safe from any thread, also before
+    // Render.
+    void Interrupt();
+    bool Interrupted();
+
+private:
+    // How one renderer process went.
+    struct Run {
+        bool done = false;          // it reported the whole list drawn
+        std::size_t begun = 0;      // pages it began
+        std::vector<PageFailure> refused;  // pages it refused, in its list
+        std::string error;          // its "error" line
+        std::string ending;         // how it ended, when not by itself with status 0
+    };
+    bool RunProgram(const std::vector<std::string>& arguments, Run* run, std::string* error);
+    bool RenderPdf(const RenderJob& job, RenderResult* result, std::string* error);
+    bool RenderPictures(const RenderJob& job, RenderResult* result, std::string* error);
+
+    const std::string program_;
+    std::mutex lock_;
+    pid_t child_ = -1;          // guarded by lock_
+    bool interrupted_ = false;  // guarded by lock_
+    std::size_t runs_ = 0;      // names the files of each process
+};

@@ -1,0 +1,125 @@
+// xpschain-render: draws pages of a processed job with libgxps on cairo, in a process of its own,
+// so that a page that brings the renderer down takes only this process with it (RenderReport.h).
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "host/render/RenderPlanFile.h"
+#include "host/render/RenderReport.h"
+#include "host/render/SheetRenderer.h"
+
+namespace {
+
+// PDF points per 1/96 inch.
+constexpr double kPointsPerUnit = 72.0 / 96.0;
+
+void Report(const std::string& line)
+{
+    std::string text = line;
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    std::fprintf(stdout, "%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+int Error(const std::string& why)
+{
+    Report(std::string("error ") + why);
+    return 1;
+}
+
+int DrawPdf(const CSheetRenderer& renderer, const std::vector<PageToDraw>& pages, const std::string& output)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(output.c_str(), pages[0].width * kPointsPerUnit,
+                                                        pages[0].height * kPointsPerUnit);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return Error("cannot make the PDF '" + output + "': " + cairo_status_to_string(cairo_surface_status(surface)));
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        Report("begin " + std::to_string(k));
+        const PageToDraw& page = pages[k];
+        cairo_pdf_surface_set_size(surface, page.width * kPointsPerUnit, page.height * kPointsPerUnit);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kPointsPerUnit, kPointsPerUnit);
+        std::string reason;
+        if (!page.Blank() && !renderer.Draw(page.side, cr, &reason)) {
+            // What was drawn of the page cannot be taken back: the page is drawn again, blank.
+            Report("failed " + std::to_string(k) + " " + reason);
+            return kRenderPageRefused;
+        }
+        cairo_destroy(cr);
+        cairo_surface_show_page(surface);
+    }
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return Error("cannot write the PDF '" + output + "': " + cairo_status_to_string(status));
+    Report("done");
+    return 0;
+}
+
+int DrawPictures(const CSheetRenderer& renderer, const std::vector<PageToDraw>& pages, const std::string& directory, double dpi)
+{
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        Report("begin " + std::to_string(k));
+        const PageToDraw& page = pages[k];
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(PicturePixels(page.width, dpi)),
+                                                              static_cast<int>(PicturePixels(page.height, dpi)));
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, dpi / 96.0, dpi / 96.0);
+        std::string reason;
+        if (!page.Blank() && !renderer.Draw(page.side, cr, &reason))
+            Report("failed " + std::to_string(k) + " " + reason);
+        else if (const cairo_status_t status = cairo_surface_write_to_png(surface, RenderedPicture(directory, k).c_str());
+                 status != CAIRO_STATUS_SUCCESS)
+            Report("failed " + std::to_string(k) + " " + cairo_status_to_string(status));
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    Report("done");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Gone with the program that started it, whatever ends that one.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 1;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const bool pdf = arguments.size() == 4 && arguments[0] == kRenderPdf;
+    const bool pictures = arguments.size() == 5 && arguments[0] == kRenderPictures;
+    if (!pdf && !pictures) {
+        std::fprintf(stderr, "usage: %s pdf SHEETS LIST OUT.pdf | png SHEETS LIST DIR DPI\n", kRenderProgram);
+        return 2;
+    }
+    std::string error;
+    std::vector<PageToDraw> pages;
+    if (!ReadRenderPlan(arguments[2], &pages, &error))
+        return Error(error);
+    if (pages.empty())
+        return Error("no page to draw");
+    CSheetRenderer renderer;
+    if (!renderer.Open(arguments[1], &error))
+        return Error(error);
+    for (const PageToDraw& page : pages)
+        if (!page.Blank() && page.side >= renderer.PageCount())
+            return Error("the sheets have no page " + std::to_string(page.side + 1));
+    if (pdf)
+        return DrawPdf(renderer, pages, arguments[3]);
+    const double dpi = std::strtod(arguments[4].c_str(), nullptr);
+    if (!(dpi > 0))
+        return Error("no resolution in '" + arguments[4] + "'");
+    return DrawPictures(renderer, pages, arguments[3], dpi);
+}

@@ -1,0 +1,115 @@
+#include "host/render/SheetList.h"
+
+#include <unordered_map>
+
+#include "framework/MarkupNumbers.h"
+#include "framework/PartMarkup.h"
+#include "framework/SaxHandlerBase.h"
+#include "host/package/PackageReader.h"
+#include "host/render/TicketRecord.h"
+#include "host/runner/JobTicketOverride.h"
+#include "layout/settings/DuplexSettings.h"
+#include "layout/settings/PosterSettings.h"
+
+namespace {
+
+// Ends the parse once the page's root is read: the rest of the page need not be.
+constexpr HRESULT kRootRead = static_cast<HRESULT>(0x8004A002);
+
+class CPageSize final : public CSaxHandlerBase {
+public:
+    HRESULT startElement(std::string_view, std::string_view, std::string_view, SaxAttributes attributes) override
+    {
+        geometry = ReadFixedPageGeometry(attributes);
+        return kRootRead;
+    }
+    FixedPageGeometry geometry;
+};
+
+// Whether the ticket's duplex setting is two-sided; false when it has none.
+bool TwoSidedTicket(const std::string& text, bool* twoSided)
+{
+    DuplexSettings duplex;
+    if (text.empty() || !ReadTicketRecord(text, ReadDuplexSettings, &duplex) || duplex.featureState == -1)
+        return false;
+    *twoSided = duplex.On();
+    return true;
+}
+
+bool PosterTicket(IPartPrintTicket* ticket)
+{
+    std::string text;
+    PosterSettings poster;
+    // Most tickets ask for no poster: those are known without reading them as tickets.
+    return SUCCEEDED(ReadPartText(ticket, &text)) && text.find("PagePoster") != std::string::npos &&
+           ReadTicketRecord(text, ReadPosterSettings, &poster) && poster.sheetsPerPage >= 1;
+}
+
+} // namespace
+
+bool ReadSheetList(const std::string& path, const std::string& userTicketXml, SheetList* list, std::string* error)
+{
+    ComPtr<IXpsDocumentProvider> provider;
+    PackageError packageError;
+    if (FAILED(OpenXpsPackage(path, &provider, &packageError))) {
+        *error = packageError.Failed() ? packageError.Text() : "cannot read the sheets";
+        return false;
+    }
+    bool jobSaysSides = false;
+    // Pages share their tickets: each is read once.
+    std::unordered_map<IPartPrintTicket*, bool> posterTickets;
+    std::vector<ComPtr<IPartPrintTicket>> keptTickets;
+    for (;;) {
+        ComPtr<IUnknown> part;
+        if (FAILED(provider->GetXpsPart(part.Put()))) {
+            const PackageError failure = LastPackageError(provider.Get());
+            *error = failure.Failed() ? failure.Text() : "cannot read the sheets";
+            return false;
+        }
+        if (!part)
+            break;
+        ComPtr<IFixedDocumentSequence> sequence;
+        ComPtr<IFixedPage> page;
+        ComPtr<IPartPrintTicket> ticket;
+        std::string text;
+        if (SUCCEEDED(part->QueryInterface(IFixedDocumentSequence::kIid, sequence.PutVoid()))) {
+            jobSaysSides = SUCCEEDED(sequence->GetPrintTicket(ticket.Put())) && ticket && SUCCEEDED(ReadPartText(ticket.Get(), &text)) &&
+                           TwoSidedTicket(text, &list->twoSided);
+            continue;
+        }
+        if (FAILED(part->QueryInterface(IFixedPage::kIid, page.PutVoid())))
+            continue;
+        SheetSide side;
+        ComPtr<CPageSize> size;
+        size.Attach(new CPageSize());
+        if (ParsePartMarkup(page.Get(), size.Get()) == kRootRead && size->geometry.width && size->geometry.height &&
+            *size->geometry.width > 0 && *size->geometry.height > 0) {
+            side.width = *size->geometry.width;
+            side.height = *size->geometry.height;
+        }
+        if (SUCCEEDED(page->GetPrintTicket(ticket.Put())) && ticket) {
+            auto known = posterTickets.find(ticket.Get());
+            if (known == posterTickets.end()) {
+                known = posterTickets.emplace(ticket.Get(), PosterTicket(ticket.Get())).first;
+                keptTickets.push_back(ticket);
+            }
+            side.posterTile = known->second;
+        }
+        list->sides.push_back(side);
+    }
+    if (!jobSaysSides)
+        TwoSidedTicket(userTicketXml, &list->twoSided);
+    return true;
+}
+
+std::vector<PageToDraw> SheetPages(const SheetList& list)
+{
+    std::vector<PageToDraw> pages;
+    for (std::size_t i = 0; i < list.sides.size(); ++i) {
+        const SheetSide& side = list.sides[i];
+        pages.push_back({i, side.width, side.height});
+        if (list.twoSided && side.posterTile)
+            pages.push_back({PageToDraw::kBlank, side.width, side.height});
+    }
+    return pages;
+}
