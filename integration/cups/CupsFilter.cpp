@@ -14,6 +14,7 @@
 
 #include "host/cli/PrintCommand.h"
 #include "host/cli/SignalWatcher.h"
+#include "host/render/RenderReport.h"
 #include "host/runner/JobDescription.h"
 #include "host/runner/PipelineRunner.h"
 #include "host/runner/PrinterSetup.h"
@@ -145,13 +146,16 @@ int RunCupsFilter(const std::vector<std::string>& argv)
         return Fail(error);
 
     // CUPS sends SIGTERM when the job is cancelled: reading the job, or running the chain, ends at once.
+    const std::string directory = ProgramDirectory();
     CPipelineRunner runner;
+    CContainedRenderer renderer(directory + "/" + kRenderProgram);
     int cancelPipe[2] = {-1, -1};
     if (pipe2(cancelPipe, O_CLOEXEC) != 0)
         return Fail(std::string("cannot make a pipe: ") + std::strerror(errno));
     CSignalWatcher watcher;
-    const bool watching = watcher.Start([&runner, &cancelPipe](int signal, int) {
+    const bool watching = watcher.Start([&runner, &renderer, &cancelPipe](int signal, int) {
         runner.Interrupt(signal);
+        renderer.Interrupt();
         const char byte = 1;
         (void)!write(cancelPipe[1], &byte, 1);
     });
@@ -167,7 +171,6 @@ int RunCupsFilter(const std::vector<std::string>& argv)
         ppd = ReadPpdSettings(text);
     }
 
-    const std::string directory = ProgramDirectory();
     JobDescription description;
     if (output == CupsOutput::kPdf && ppdPath && *ppdPath) {
         // Another printer's queue: the chain lays out for the printer its PPD describes.
@@ -192,7 +195,7 @@ int RunCupsFilter(const std::vector<std::string>& argv)
     if (!JobOptionsTicket(ppd, queueDefaults, own, description.printerName, &request.jobOptionsXml, &error))
         return Fail(error);
     request.optionDefaultsXml = description.userTicketXml;
-    const CupsOutputPlan plan = PlanCupsOutput(output, job, ppdPath ? ppdPath : "");
+    const CupsOutputPlan plan = PlanCupsOutput(output, job, own, ppdPath ? ppdPath : "");
     WarnUnmade(job, plan);
 
     CJobSpool spool;
@@ -232,14 +235,14 @@ int RunCupsFilter(const std::vector<std::string>& argv)
     if (!watching)
         CSignalWatcher::Unblock();
     Message("INFO", "Printing " + job.title);
-    // Each sheet side the RIP filter took, once: copies are not made.
+    // Each sheet side written, once: copies are not counted.
     std::uint64_t accounted = 0;
     auto account = [&accounted](std::uint64_t pages) {
         for (; accounted < pages; ++accounted)
             std::fprintf(stderr, "PAGE: %llu 1\n", static_cast<unsigned long long>(accounted + 1));
         std::fflush(stderr);
     };
-    const JobOutcome outcome = RunCupsOutput(runner, request, plan, account);
+    const JobOutcome outcome = RunCupsOutput(runner, renderer, request, plan, description.userTicketXml, account);
     watcher.Stop();
     SpoolerRemoveJob(description.jobId);
 

@@ -1,11 +1,16 @@
 #include "integration/cups/CupsOutput.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
-#include "host/runner/OutputFile.h"
+#include "host/pdf/BookletSides.h"
+#include "host/pdf/SheetsPdf.h"
+#include "host/render/RenderDirectory.h"
 #include "integration/cups/PpdPrinter.h"
-#include "platform/desktop/TempFile.h"
 
 namespace {
 
@@ -33,19 +38,66 @@ bool Collated(const CupsFilterArguments& job)
     return collate;
 }
 
-bool AsksForBooklet(const CupsFilterArguments& job)
+// Copies the file at path to fd; false with *error.
+bool CopyTo(const std::string& path, int fd, std::string* error)
 {
-    bool booklet = false;
-    for (const auto& [name, value] : job.options)
-        if (name == "booklet")
-            booklet = strcasecmp(value.c_str(), "off") != 0 && strcasecmp(value.c_str(), "false") != 0 &&
-                      strcasecmp(value.c_str(), "no") != 0;
-    return booklet;
+    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[1 << 16];
+    ssize_t n = in < 0 ? -1 : 0;
+    while (in >= 0 && (n = read(in, buffer, sizeof buffer)) > 0) {
+        for (ssize_t done = 0, w = 0; done < n; done += w)
+            if ((w = write(fd, buffer + done, static_cast<std::size_t>(n - done))) < 0 && errno != EINTR) {
+                n = -1;
+                break;
+            } else if (w < 0) {
+                w = 0;
+            }
+        if (n < 0)
+            break;
+    }
+    const int cause = errno;
+    if (in >= 0)
+        close(in);
+    if (n < 0)
+        *error = "cannot write the PDF to CUPS: " + std::string(std::strerror(cause));
+    return n == 0;
+}
+
+bool OptionGiven(const std::vector<std::pair<std::string, std::string>>& options, const char* name)
+{
+    for (const auto& option : options)
+        if (option.first == name)
+            return true;
+    return false;
+}
+
+// The sides the chain lays out for by the job's own options: its sides, else a booklet's short
+// edge; empty when the job leaves them to the queue (as every later filter does then too).
+std::string LaidOutSides(const std::vector<std::pair<std::string, std::string>>& own)
+{
+    std::string sides, booklet;
+    for (const auto& [name, value] : own) {
+        if (name == "sides")
+            sides = value;
+        else if (name == "Duplex")
+            sides = value == "DuplexTumble" ? "two-sided-short-edge" : value == "DuplexNoTumble" ? "two-sided-long-edge" : "one-sided";
+        else if (name == "booklet")
+            booklet = value;
+    }
+    if (sides.empty() && !booklet.empty() && strcasecmp(booklet.c_str(), "off") != 0)
+        return "two-sided-short-edge";
+    return sides;
+}
+
+std::string SidesOfDuplex(const std::string& duplex)
+{
+    return duplex == "DuplexTumble" ? "two-sided-short-edge" : duplex == "DuplexNoTumble" ? "two-sided-long-edge" : "one-sided";
 }
 
 } // namespace
 
-CupsOutputPlan PlanCupsOutput(CupsOutput output, const CupsFilterArguments& job, const std::string& ppdPath)
+CupsOutputPlan PlanCupsOutput(CupsOutput output, const CupsFilterArguments& job,
+                              const std::vector<std::pair<std::string, std::string>>& own, const std::string& ppdPath)
 {
     CupsOutputPlan plan;
     plan.output = output;
@@ -55,40 +107,54 @@ CupsOutputPlan PlanCupsOutput(CupsOutput output, const CupsFilterArguments& job,
                            std::string("%%PDFTOPDFCollate : ") + (Collated(job) ? "true" : "false")};
     const char* finalType = std::getenv("FINAL_CONTENT_TYPE");
     plan.copiesMadeLater = finalType && std::string(finalType) == kPostScriptType;
-    // Every filter of the job reads the same options: the printer prints two-sided as the job's or
-    // the queue's sides (or Duplex) say, whatever the chain laid out.
-    if (AsksForBooklet(job) && !ppdPath.empty()) {
-        const std::string duplex = MarkedDuplex(ppdPath, job.options);
-        if (duplex != "DuplexTumble")
-            plan.sidesWarning = "booklet: the printer is set to print " +
-                                std::string(duplex.empty() || duplex == "None" ? "one-sided" : "two-sided on the long edge") +
-                                "; a folded booklet needs sides=two-sided-short-edge (lp -o sides=two-sided-short-edge, "
-                                "or lpadmin -o sides-default=two-sided-short-edge for the queue)";
+    // Every filter of the job reads the same options, and the printer prints two-sided as CUPS
+    // marks them on the PPD (a queue's Duplex default holds against the job's sides there), whatever
+    // the chain laid out: a booklet needs the short edge from the job's or the queue's sides.
+    const std::string laidOut = LaidOutSides(own);
+    const std::string duplex = ppdPath.empty() ? std::string() : MarkedDuplex(ppdPath, job.options);
+    if (!laidOut.empty() && !duplex.empty() && SidesOfDuplex(duplex) != laidOut) {
+        const bool booklet = OptionGiven(own, "booklet") && !OptionGiven(own, "sides") && !OptionGiven(own, "Duplex");
+        plan.sidesWarning = std::string(booklet ? "booklet" : "sides=" + laidOut) + ": the printer is set to print " +
+                            (duplex == "None" ? "one-sided" : SidesOfDuplex(duplex)) + "; " +
+                            (booklet ? "a folded booklet needs sides=two-sided-short-edge (lp -o sides=two-sided-short-edge, "
+                                       "or the queue's default)"
+                                     : "the queue's Duplex default holds against the job's sides in CUPS's filters "
+                                       "(set the queue's default with lpadmin -o sides-default=...)");
     }
     return plan;
 }
 
-JobOutcome RunCupsOutput(CPipelineRunner& runner, JobRequest& request, const CupsOutputPlan& plan,
+JobOutcome RunCupsOutput(CPipelineRunner& runner, CContainedRenderer& renderer, JobRequest& request,
+                         const CupsOutputPlan& plan, const std::string& userTicketXml,
                          const std::function<void(std::uint64_t)>& progress)
 {
     if (plan.output == CupsOutput::kDevice)
         return runner.Run(request, progress);
-    // The chain up to the finisher writes the sheets as a package, in CUPS's temporary folder;
-    // they are drawn into the PDF on standard output.
+    // The chain up to the finisher writes the sheets as a package into a directory of the job's
+    // own (in CUPS's temporary folder); they are drawn into the PDF, which goes to CUPS whole.
     JobOutcome outcome;
-    COutputFile sheets;
+    CRenderDirectory directory;
     const int pdfFd = request.outputFd;
-    if (!sheets.Create(GetTempPathW() + "/xpschain-sheets-" + std::to_string(request.jobId) + ".xps", &outcome.message) ||
-        !TruncatePipeline(&request.pipeline, kLastFilterBeforePdf, &outcome.message))
+    if (!directory.Create(&outcome.message) || !TruncatePipeline(&request.pipeline, kLastFilterBeforePdf, &outcome.message))
         return outcome;
-    request.outputPath = sheets.TemporaryPath();
-    request.outputFd = sheets.Descriptor();
+    request.outputPath = directory.Path() + "/sheets.xps";
+    request.outputFd = -1;
+    if (!AskBookletSides(&request, &outcome.message))
+        return outcome;
     outcome = runner.Run(request, progress);
-    if (outcome.status == JobStatus::kDone) {
-        (void)pdfFd;
-        outcome.status = JobStatus::kFailed;
-        outcome.message = "PDF output is not part of this build";
+    if (outcome.status != JobStatus::kDone)
+        return outcome;
+    const std::string pdf = directory.Path() + "/job.pdf";
+    std::size_t pages = 0;
+    if (!WriteSheetsPdf({request.outputPath, userTicketXml, pdf, directory.Path(), plan.pdfHeaderLines, request.warning},
+                        renderer, &pages, &outcome.message)) {
+        outcome.status = renderer.Interrupted() ? JobStatus::kInterrupted : JobStatus::kFailed;
+        return outcome;
     }
-    sheets.Discard();
+    if (!CopyTo(pdf, pdfFd, &outcome.message)) {
+        outcome.status = JobStatus::kFailed;
+        return outcome;
+    }
+    outcome.pages = pages;
     return outcome;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/render/ContainedRenderer.h"
 #include "host/runner/PipelineRunner.h"
 #include "integration/cups/CupsFilterArguments.h"
 
@@ -24,10 +25,15 @@ struct CupsOutputPlan {
     std::string sidesWarning;
 };
 
-// The plan for a job's output; ppdPath is the queue's PPD (empty: none). FINAL_CONTENT_TYPE (the
-// type the printer takes) tells which filters come after a PDF.
-CupsOutputPlan PlanCupsOutput(CupsOutput output, const CupsFilterArguments& job, const std::string& ppdPath);
+// The plan for a job's output; own: the job's own options (not the queue's defaults); ppdPath: the
+// queue's PPD (empty: none). FINAL_CONTENT_TYPE (the type the printer takes) tells which filters
+// come after a PDF.
+CupsOutputPlan PlanCupsOutput(CupsOutput output, const CupsFilterArguments& job,
+                              const std::vector<std::pair<std::string, std::string>>& own, const std::string& ppdPath);
 
-// Runs the job into standard output (request.outputFd) as planned; progress as CPipelineRunner::Run.
-JobOutcome RunCupsOutput(CPipelineRunner& runner, JobRequest& request, const CupsOutputPlan& plan,
+// Runs the job into request.outputFd as planned; progress as CPipelineRunner::Run. A PDF's sheets
+// are drawn by renderer; userTicketXml is the job's user ticket. The outcome's pages are the sheet
+// sides written.
+JobOutcome RunCupsOutput(CPipelineRunner& runner, CContainedRenderer& renderer, JobRequest& request,
+                         const CupsOutputPlan& plan, const std::string& userTicketXml,
                          const std::function<void(std::uint64_t)>& progress);

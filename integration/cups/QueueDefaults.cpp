@@ -15,6 +15,16 @@ CupsOptionList QueueDefaultOptions(const std::string& queue)
     return options;
 }
 
+namespace {
+
+// CUPS adds the PPD's Duplex for the job's sides: "sides=one-sided" brings "Duplex=None".
+const char* DuplexOfSides(const std::string& sides)
+{
+    return sides == "two-sided-long-edge" ? "DuplexNoTumble" : sides == "two-sided-short-edge" ? "DuplexTumble" : "None";
+}
+
+} // namespace
+
 void SeparateQueueDefaults(const CupsOptionList& given, const CupsOptionList& queueDefaults, CupsOptionList* defaults,
                            CupsOptionList* own)
 {
@@ -24,5 +34,16 @@ void SeparateQueueDefaults(const CupsOptionList& given, const CupsOptionList& qu
             isDefault = isDefault || (strcasecmp(name.c_str(), option.first.c_str()) == 0 &&
                                       strcasecmp(value.c_str(), option.second.c_str()) == 0);
         (isDefault ? defaults : own)->push_back(option);
+    }
+    // A Duplex that CUPS made of a default sides is a default too.
+    for (const auto& [name, value] : CupsOptionList(*defaults)) {
+        if (name != "sides")
+            continue;
+        std::erase_if(*own, [&](const auto& option) {
+            const bool repeats = option.first == "Duplex" && option.second == DuplexOfSides(value);
+            if (repeats)
+                defaults->push_back(option);
+            return repeats;
+        });
     }
 }

@@ -15,5 +15,6 @@ CupsOptionList QueueDefaultOptions(const std::string& queue);
 
 // Splits given into the options that only repeat a queue default (same name, same value; the
 // user may have typed it, but then it asks for nothing the queue would not do) and the job's own.
+// The Duplex that CUPS adds for a default sides counts as a default as well.
 void SeparateQueueDefaults(const CupsOptionList& given, const CupsOptionList& queueDefaults, CupsOptionList* defaults,
                            CupsOptionList* own);
