@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/PnmImage.h"
 #include "tests/e2e/PrivateCupsd.h"
 #include "tests/e2e/ScratchDirectory.h"
 
@@ -91,13 +92,25 @@ std::vector<std::string> DevModeValues(const std::string& log, const std::string
     return values;
 }
 
-// The pages of a PostScript file as Ghostscript counts them when it draws it.
-[[maybe_unused]] int PostScriptPages(const std::string& path)
+// The pages of a PostScript file as its structure comments count them: the "%%Page:" lines, which
+// must agree with the trailer's "%%Pages: N"; -1 when they do not.
+int PostScriptPages(const std::string& path)
 {
-    const ProcessResult drawn = RunProcess({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path});
-    return static_cast<int>(CountOf(drawn.err, "%%HiResBoundingBox"));
+    const std::string text = ReadFileText(path);
+    const int pages = static_cast<int>(CountOf(text, "\n%%Page: "));
+    const std::size_t trailer = text.rfind("\n%%Pages: ");
+    return trailer != std::string::npos && std::atoi(text.c_str() + trailer + 10) == pages ? pages : -1;
 }
 
+// The share of a region of a picture that is not white: how much is drawn there.
+double Ink(const PnmImage& image, int x0, int x1)
+{
+    long inked = 0, all = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = x0; x < x1; ++x, ++all)
+            inked += image.Grey(x, y) < 200;
+    return all ? static_cast<double>(inked) / static_cast<double>(all) : 0;
+}
 
 struct JobEnd {
     bool ended = false;
@@ -296,6 +309,77 @@ TEST_F(CupsQueueTest, UnmadeCopiesAndPageRangesShowInTheJobsState)
     const int ranged = Print("xq", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"page-ranges=2-3"});
     ASSERT_TRUE(WaitForEnd(ranged).completed);
     EXPECT_EQ(JobStatus("xq", ranged), "page-ranges=2-3: not applied; every page is printed");
+}
+
+TEST_F(CupsQueueTest, APostScriptPrinterGetsTheLaidOutSheetsOnce)
+{
+    const std::string job = CorpusDir() + "/xps/" + kCupsJob;
+    struct Case {
+        std::vector<std::string> options;
+        int pages;              // PostScript pages the printer gets
+        const char* duplex;     // the PPD's Duplex code CUPS's filters put in
+    };
+    const Case cases[] = {
+        // 38 pages four a side: 10 sheet sides, number-up not applied again by pstops.
+        {{"number-up=4", "sides=two-sided-long-edge"}, 10, "<</Duplex true/Tumble false>>setpagedevice"},
+        // A booklet of 40 pages (38 and two blank): 10 sheets folded, 20 sides, two pages a side.
+        {{"booklet=on", "sides=two-sided-short-edge"}, 20, "<</Duplex true/Tumble true>>setpagedevice"},
+        // Collated copies are made by pstops from the PDF's NumCopies line, the whole job twice.
+        {{"-n2", "collate=true"}, 2 * kCupsJobPages, "<</Duplex false>>setpagedevice"},
+    };
+    for (const Case& c : cases) {
+        const int id = Print("ps", job, c.options);
+        ASSERT_GT(id, 0);
+        const JobEnd end = WaitForEnd(id);
+        ASSERT_TRUE(end.completed) << end.log;
+        EXPECT_NE(end.log.find("xpschaintopdf (application/vnd.ms-xpsdocument to application/vnd.cups-pdf"), std::string::npos)
+            << end.log;
+        const std::string postscript = ReadFileText(Device("ps"));
+        EXPECT_EQ(PostScriptPages(Device("ps")), c.pages) << c.options.front();
+        EXPECT_EQ(CountOf(postscript, c.duplex), 1u) << c.options.front();
+        if (c.pages == 20) {
+            // The first sheet's front: the blank last page of the booklet on the left, page 1 on the right.
+            const std::string picture = scratch_->File("booklet.ppm");
+            ASSERT_EQ(RunProcess({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r30", "-dFirstPage=1",
+                                  "-dLastPage=1", "-o", picture, Device("ps")})
+                          .exitCode,
+                      0);
+            PnmImage front;
+            ASSERT_TRUE(ReadPnm(picture, &front));
+            ASSERT_GT(front.width, front.height) << "a booklet sheet lies in landscape";
+            EXPECT_LT(Ink(front, 0, front.width / 2), 0.001);
+            EXPECT_GT(Ink(front, front.width / 2, front.width), 0.01);
+        }
+    }
+}
+
+TEST_F(CupsQueueTest, ABookletOnAOneSidedQueueSaysSoInTheJobsState)
+{
+    const int id = Print("ps", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"booklet=on"});
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(WaitForEnd(id).completed);
+    EXPECT_EQ(JobStatus("ps", id).rfind("booklet: the printer is set to print one-sided; a folded booklet needs "
+                                        "sides=two-sided-short-edge",
+                                        0),
+              0u)
+        << JobStatus("ps", id);
+}
+
+TEST_F(CupsQueueTest, AGenericPdfPrinterGetsThePageManagedPdf)
+{
+    if (!std::filesystem::exists(kGenericPdfPpd))
+        GTEST_SKIP() << kGenericPdfPpd << " is not installed (cups-filters)";
+    const int id = Print("pdf", CorpusDir() + "/xps/" + kCupsJob, {"number-up=4", "sides=two-sided-long-edge"});
+    ASSERT_GT(id, 0);
+    const JobEnd end = WaitForEnd(id);
+    ASSERT_TRUE(end.completed) << end.log;
+    const std::string pdf = Device("pdf");
+    const ProcessResult info = RunProcess({"/usr/bin/pdfinfo", pdf});
+    EXPECT_NE(info.out.find("Pages:           10\n"), std::string::npos) << info.out << info.err;
+    EXPECT_EQ(RunProcess({"/usr/bin/qpdf", "--check", pdf}).exitCode, 0);
+    const std::string head = ReadFileText(pdf).substr(0, 200);
+    EXPECT_NE(head.find("%%PDFTOPDFNumCopies : 1\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("%%PDFTOPDFCollate : false\n"), std::string::npos) << head;
 }
 
 } // namespace
