@@ -95,7 +95,7 @@ int RunPreviewCommand(const PrintOptions& options)
         CSignalWatcher::Unblock();
     SheetList list;
     std::vector<PreviewSide> sides;
-    const bool drawn = ReadSheetList(chain.output, userTicketXml, &list, &error) &&
+    const bool drawn = ReadSheetList(chain.output, userTicketXml, &list, &error, [&renderer] { return renderer.Interrupted(); }) &&
                        DrawSides(chain.output, list, scratch.Path(), renderer, &sides, &error);
     watcher.Stop();
     if (!drawn && renderer.Interrupted())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 #include "host/pdf/PdfWriter.h"
@@ -12,6 +13,8 @@ namespace {
 // A PDF page's sides lie between 3 and 14,400 points (1/72 inch): in 1/96 inch,
 constexpr double kSmallestSide = 4;
 constexpr double kLargestSide = 19200;
+// The renderer processes drawing side by side, one a core, so many at most.
+constexpr std::size_t kMostRenderers = 4;
 // A side whose size cannot be read is a Letter page.
 constexpr double kFallbackWidth = 816, kFallbackHeight = 1056;
 
@@ -48,9 +51,10 @@ std::string FitPdfPage(PageToDraw* page)
 bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& renderer, std::size_t* pages, std::string* error)
 {
     SheetList list;
-    if (!ReadSheetList(request.sheets, request.userTicketXml, &list, error))
+    if (!ReadSheetList(request.sheets, request.userTicketXml, &list, error, [&renderer] { return renderer.Interrupted(); }))
         return false;
     RenderJob job{request.sheets, SheetPages(list), RenderTarget::kPdf, request.directory, 0};
+    job.processes = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostRenderers);
     std::vector<std::string> warnings;
     for (std::size_t i = 0; i < job.pages.size(); ++i)
         if (const std::string reason = FitPdfPage(&job.pages[i]); !reason.empty())

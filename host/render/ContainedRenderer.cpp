@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <deque>
+#include <thread>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 
 #include "host/render/RenderPlanFile.h"
 #include "host/render/RenderReport.h"
+#include "host/render/SheetSlices.h"
 
 extern char** environ;
 
@@ -56,9 +59,9 @@ void CContainedRenderer::Interrupt()
 {
     const std::lock_guard<std::mutex> hold(lock_);
     interrupted_ = true;
-    // Not yet reaped while child_ is set, so the number still names our process.
-    if (child_ > 0)
-        kill(child_, SIGKILL);
+    // Not yet reaped while listed, so each number still names our process.
+    for (const pid_t child : children_)
+        kill(child, SIGKILL);
 }
 
 bool CContainedRenderer::RunProgram(const std::vector<std::string>& arguments, Run* run, std::string* error)
@@ -101,7 +104,8 @@ bool CContainedRenderer::RunProgram(const std::vector<std::string>& arguments, R
         const std::lock_guard<std::mutex> hold(lock_);
         if (!interrupted_) {
             spawned = posix_spawn(&pid, program_.c_str(), &actions, &attributes, argv.data(), environ);
-            child_ = spawned == 0 ? pid : -1;
+            if (spawned == 0)
+                children_.push_back(pid);
         }
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -140,7 +144,7 @@ bool CContainedRenderer::RunProgram(const std::vector<std::string>& arguments, R
         close(pipeFds[0]);
     {
         const std::lock_guard<std::mutex> hold(lock_);
-        child_ = -1;
+        std::erase(children_, pid);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -152,22 +156,32 @@ bool CContainedRenderer::RunProgram(const std::vector<std::string>& arguments, R
     return true;
 }
 
-bool CContainedRenderer::RenderPdf(const RenderJob& job, RenderResult* result, std::string* error)
+bool CContainedRenderer::RenderPdfShare(const RenderJob& job, const std::vector<SheetSlice>& slices, std::size_t first,
+                                        std::size_t last, std::vector<std::string>* files, std::vector<PageFailure>* failures,
+                                        std::string* error)
 {
-    std::vector<PageToDraw> pages = job.pages;
-    // Ranges of pages still to draw, each into a file of its own, in order.
+    // The share's pages, each with its side counted in its slice's package.
+    std::vector<PageToDraw> pages;
+    for (std::size_t i = first; i < last; ++i)
+        pages.push_back(slices[i / job.partPages].pages[i % job.partPages]);
+    // Ranges of pages still to draw, in order, each by a process of its own into a file of its own.
     std::deque<std::pair<std::size_t, std::size_t>> ranges = {{0, pages.size()}};
     while (!ranges.empty()) {
-        const auto [first, last] = ranges.front();
+        const auto [from, to] = ranges.front();
+        ranges.pop_front();
+        std::vector<RenderPlanGroup> groups;
+        for (std::size_t k = from; k < to; ++k) {
+            const std::string& sheets = slices[(first + k) / job.partPages].package;
+            if (groups.empty() || groups.back().sheets != sheets)
+                groups.push_back({sheets, {}});
+            groups.back().pages.push_back(pages[k]);
+        }
         const std::string name = job.directory + "/part-" + std::to_string(++runs_);
-        const std::vector<PageToDraw> list(pages.begin() + static_cast<std::ptrdiff_t>(first), pages.begin() + static_cast<std::ptrdiff_t>(last));
         Run run;
-        const bool ran = WriteRenderPlan(name + ".list", list, error) &&
-                         RunProgram({kRenderPdf, job.sheets, name + ".list", name + ".pdf"}, &run, error);
+        const bool ran = WriteRenderPlan(name + ".list", groups, error) && RunProgram({kRenderPdf, name + ".list", name + ".pdf"}, &run, error);
         unlink((name + ".list").c_str());
         if (ran && run.done) {
-            result->parts.push_back(name + ".pdf");
-            ranges.pop_front();
+            files->push_back(name + ".pdf");
             continue;
         }
         unlink((name + ".pdf").c_str());
@@ -176,21 +190,69 @@ bool CContainedRenderer::RenderPdf(const RenderJob& job, RenderResult* result, s
                 *error = "interrupted";
             return false;
         }
-        const std::size_t failed = first + run.begun - 1;
+        const std::size_t failed = from + run.begun - 1;
         if (!run.error.empty() || run.begun == 0 || pages[failed].Blank()) {
             *error = !run.error.empty() ? run.error : run.ending.empty() ? "the renderer stopped without drawing" : run.ending;
             return false;
         }
-        // The page is drawn blank; the pages before it, drawn in a process that did not finish,
-        // are drawn again.
-        result->failures.push_back({failed, run.refused.empty() ? run.ending : run.refused.back().reason});
+        // The page is drawn blank; the pages before it, drawn by a process that did not finish
+        // its file, are drawn again.
+        failures->push_back({first + failed, run.refused.empty() ? run.ending : run.refused.back().reason});
         pages[failed].side = PageToDraw::kBlank;
-        ranges.pop_front();
-        ranges.push_front({failed, last});
-        if (failed > first)
-            ranges.push_front({first, failed});
+        ranges.push_front({failed, to});
+        if (failed > from)
+            ranges.push_front({from, failed});
     }
     return true;
+}
+
+bool CContainedRenderer::RenderPdf(const RenderJob& job, RenderResult* result, std::string* error)
+{
+    std::vector<std::vector<PageToDraw>> partPages;
+    for (std::size_t first = 0; first < job.pages.size(); first += job.partPages) {
+        const auto from = job.pages.begin() + static_cast<std::ptrdiff_t>(first);
+        partPages.emplace_back(from, from + static_cast<std::ptrdiff_t>(std::min(job.partPages, job.pages.size() - first)));
+    }
+    std::vector<SheetSlice> slices;
+    const bool sliced = WriteSheetSlices(job.sheets, partPages, job.directory, [this] { return Interrupted(); }, &slices, error);
+    // Each process a share of whole slices, drawn into one file.
+    const std::size_t processes = std::max<std::size_t>(1, std::min(job.processes, slices.size()));
+    struct Share {
+        std::vector<std::string> files;
+        std::vector<PageFailure> failures;
+        std::string error;
+        bool drawn = false;
+    };
+    std::vector<Share> shares(sliced ? processes : 0);
+    const auto draw = [&](std::size_t i) {
+        const std::size_t first = std::min(job.pages.size(), slices.size() * i / processes * job.partPages);
+        const std::size_t last = std::min(job.pages.size(), slices.size() * (i + 1) / processes * job.partPages);
+        shares[i].drawn = RenderPdfShare(job, slices, first, last, &shares[i].files, &shares[i].failures, &shares[i].error);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < shares.size(); ++i)
+        helpers.emplace_back(draw, i);
+    if (!shares.empty())
+        draw(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const SheetSlice& slice : slices)
+        if (!slice.package.empty())
+            unlink(slice.package.c_str());
+    bool drawn = sliced;
+    for (Share& share : shares) {
+        result->parts.insert(result->parts.end(), share.files.begin(), share.files.end());
+        result->failures.insert(result->failures.end(), share.failures.begin(), share.failures.end());
+        if (!share.drawn && drawn)
+            *error = share.error;
+        drawn = drawn && share.drawn;
+    }
+    if (!drawn) {
+        for (const std::string& file : result->parts)
+            unlink(file.c_str());
+        result->parts.clear();
+    }
+    return drawn;
 }
 
 bool CContainedRenderer::RenderPictures(const RenderJob& job, RenderResult* result, std::string* error)
@@ -200,8 +262,8 @@ bool CContainedRenderer::RenderPictures(const RenderJob& job, RenderResult* resu
         const std::string name = job.directory + "/pictures-" + std::to_string(++runs_);
         const std::vector<PageToDraw> list(job.pages.begin() + static_cast<std::ptrdiff_t>(first), job.pages.end());
         Run run;
-        const bool ran = mkdir(name.c_str(), 0700) == 0 && WriteRenderPlan(name + ".list", list, error) &&
-                         RunProgram({kRenderPictures, job.sheets, name + ".list", name, std::to_string(job.dpi)}, &run, error);
+        const bool ran = mkdir(name.c_str(), 0700) == 0 && WriteRenderPlan(name + ".list", {{job.sheets, list}}, error) &&
+                         RunProgram({kRenderPictures, name + ".list", name, std::to_string(job.dpi)}, &run, error);
         unlink((name + ".list").c_str());
         if (!ran || Interrupted()) {
             if (ran || error->empty())

@@ -3,6 +3,7 @@
 // process of their own (xpschain-render, RenderReport.h). A page the renderer refuses, or that
 // brings its process down (an abort, a stack overflow inside libgxps), is reported and drawn
 // blank (PDF) or not at all (pictures); the other pages are drawn as if it were not there.
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/render/PageToDraw.h"
+#include "host/render/SheetSlices.h"
 
 enum class RenderTarget { kPdf, kPictures };
 
@@ -19,6 +21,10 @@ struct RenderJob {
     RenderTarget target = RenderTarget::kPdf;
     std::string directory;           // a private directory for the drawings and page lists
     double dpi = 0;                  // pictures: their resolution
+    // PDF: the processes drawing shares of the job side by side, each into a file of its own, and
+    // the pages of each package they draw from (SheetSlices.h).
+    std::size_t processes = 1;
+    std::size_t partPages = 100;
 };
 
 struct PageFailure {
@@ -60,12 +66,16 @@ private:
         std::string ending;         // how it ended, when not by itself with status 0
     };
     bool RunProgram(const std::vector<std::string>& arguments, Run* run, std::string* error);
+    // The job's pages first to last, from their slices, into a PDF file, or several when pages
+    // had to be drawn again blank; the files appended to *files in order.
+    bool RenderPdfShare(const RenderJob& job, const std::vector<SheetSlice>& slices, std::size_t first, std::size_t last,
+                        std::vector<std::string>* files, std::vector<PageFailure>* failures, std::string* error);
     bool RenderPdf(const RenderJob& job, RenderResult* result, std::string* error);
     bool RenderPictures(const RenderJob& job, RenderResult* result, std::string* error);
 
     const std::string program_;
     std::mutex lock_;
-    pid_t child_ = -1;          // guarded by lock_
+    std::vector<pid_t> children_;  // running, not yet reaped; guarded by lock_
     bool interrupted_ = false;  // guarded by lock_
-    std::size_t runs_ = 0;      // names the files of each process
+    std::atomic<std::size_t> runs_ = 0;  // names the files of each process
 };

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -35,26 +36,62 @@ int Error(const std::string& why)
     return 1;
 }
 
-int DrawPdf(const CSheetRenderer& renderer, const std::vector<PageToDraw>& pages, const std::string& output)
+// The renderer of a group's package; none for a group of blank pages. False with *error.
+bool OpenGroup(const RenderPlanGroup& group, std::unique_ptr<CSheetRenderer>* renderer, std::string* error)
 {
-    cairo_surface_t* surface = cairo_pdf_surface_create(output.c_str(), pages[0].width * kPointsPerUnit,
-                                                        pages[0].height * kPointsPerUnit);
+    renderer->reset();
+    if (group.sheets.empty())
+        return true;
+    *renderer = std::make_unique<CSheetRenderer>();
+    if (!(*renderer)->Open(group.sheets, error))
+        return false;
+    for (const PageToDraw& page : group.pages) {
+        if (!page.Blank() && page.side >= (*renderer)->PageCount()) {
+            *error = "the sheets have no page " + std::to_string(page.side + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Draws page on cr unless it is blank; false with *reason when the renderer refuses it.
+bool DrawPage(const CSheetRenderer* renderer, const PageToDraw& page, cairo_t* cr, std::string* reason)
+{
+    if (page.Blank())
+        return true;
+    if (!renderer) {
+        *reason = "no sheets to draw it from";
+        return false;
+    }
+    return renderer->Draw(page.side, cr, reason);
+}
+
+int DrawPdf(const std::vector<RenderPlanGroup>& groups, const std::string& output)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(output.c_str(), 612, 792);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return Error("cannot make the PDF '" + output + "': " + cairo_status_to_string(cairo_surface_status(surface)));
-    for (std::size_t k = 0; k < pages.size(); ++k) {
-        Report("begin " + std::to_string(k));
-        const PageToDraw& page = pages[k];
-        cairo_pdf_surface_set_size(surface, page.width * kPointsPerUnit, page.height * kPointsPerUnit);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, kPointsPerUnit, kPointsPerUnit);
-        std::string reason;
-        if (!page.Blank() && !renderer.Draw(page.side, cr, &reason)) {
-            // What was drawn of the page cannot be taken back: the page is drawn again, blank.
-            Report("failed " + std::to_string(k) + " " + reason);
-            return kRenderPageRefused;
+    std::size_t k = 0;
+    std::string error;
+    for (const RenderPlanGroup& group : groups) {
+        std::unique_ptr<CSheetRenderer> renderer;
+        if (!OpenGroup(group, &renderer, &error))
+            return Error(error);
+        for (const PageToDraw& page : group.pages) {
+            Report("begin " + std::to_string(k));
+            cairo_pdf_surface_set_size(surface, page.width * kPointsPerUnit, page.height * kPointsPerUnit);
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, kPointsPerUnit, kPointsPerUnit);
+            std::string reason;
+            if (!DrawPage(renderer.get(), page, cr, &reason)) {
+                // What was drawn of the page cannot be taken back: the page is drawn again, blank.
+                Report("failed " + std::to_string(k) + " " + reason);
+                return kRenderPageRefused;
+            }
+            cairo_destroy(cr);
+            cairo_surface_show_page(surface);
+            ++k;
         }
-        cairo_destroy(cr);
-        cairo_surface_show_page(surface);
     }
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
@@ -65,25 +102,32 @@ int DrawPdf(const CSheetRenderer& renderer, const std::vector<PageToDraw>& pages
     return 0;
 }
 
-int DrawPictures(const CSheetRenderer& renderer, const std::vector<PageToDraw>& pages, const std::string& directory, double dpi)
+int DrawPictures(const std::vector<RenderPlanGroup>& groups, const std::string& directory, double dpi)
 {
-    for (std::size_t k = 0; k < pages.size(); ++k) {
-        Report("begin " + std::to_string(k));
-        const PageToDraw& page = pages[k];
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(PicturePixels(page.width, dpi)),
-                                                              static_cast<int>(PicturePixels(page.height, dpi)));
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_scale(cr, dpi / 96.0, dpi / 96.0);
-        std::string reason;
-        if (!page.Blank() && !renderer.Draw(page.side, cr, &reason))
-            Report("failed " + std::to_string(k) + " " + reason);
-        else if (const cairo_status_t status = cairo_surface_write_to_png(surface, RenderedPicture(directory, k).c_str());
-                 status != CAIRO_STATUS_SUCCESS)
-            Report("failed " + std::to_string(k) + " " + cairo_status_to_string(status));
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+    std::size_t k = 0;
+    std::string error;
+    for (const RenderPlanGroup& group : groups) {
+        std::unique_ptr<CSheetRenderer> renderer;
+        if (!OpenGroup(group, &renderer, &error))
+            return Error(error);
+        for (const PageToDraw& page : group.pages) {
+            Report("begin " + std::to_string(k));
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(PicturePixels(page.width, dpi)),
+                                                                  static_cast<int>(PicturePixels(page.height, dpi)));
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+            cairo_scale(cr, dpi / 96.0, dpi / 96.0);
+            std::string reason;
+            if (!DrawPage(renderer.get(), page, cr, &reason))
+                Report("failed " + std::to_string(k) + " " + reason);
+            else if (const cairo_status_t status = cairo_surface_write_to_png(surface, RenderedPicture(directory, k).c_str());
+                     status != CAIRO_STATUS_SUCCESS)
+                Report("failed " + std::to_string(k) + " " + cairo_status_to_string(status));
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+            ++k;
+        }
     }
     Report("done");
     return 0;
@@ -98,28 +142,22 @@ int main(int argc, char** argv)
     if (getppid() == 1)
         return 1;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const bool pdf = arguments.size() == 4 && arguments[0] == kRenderPdf;
-    const bool pictures = arguments.size() == 5 && arguments[0] == kRenderPictures;
+    const bool pdf = arguments.size() == 3 && arguments[0] == kRenderPdf;
+    const bool pictures = arguments.size() == 4 && arguments[0] == kRenderPictures;
     if (!pdf && !pictures) {
-        std::fprintf(stderr, "usage: %s pdf SHEETS LIST OUT.pdf | png SHEETS LIST DIR DPI\n", kRenderProgram);
+        std::fprintf(stderr, "usage: %s pdf LIST OUT.pdf | png LIST DIR DPI\n", kRenderProgram);
         return 2;
     }
     std::string error;
-    std::vector<PageToDraw> pages;
-    if (!ReadRenderPlan(arguments[2], &pages, &error))
+    std::vector<RenderPlanGroup> groups;
+    if (!ReadRenderPlan(arguments[1], &groups, &error))
         return Error(error);
-    if (pages.empty())
+    if (groups.empty())
         return Error("no page to draw");
-    CSheetRenderer renderer;
-    if (!renderer.Open(arguments[1], &error))
-        return Error(error);
-    for (const PageToDraw& page : pages)
-        if (!page.Blank() && page.side >= renderer.PageCount())
-            return Error("the sheets have no page " + std::to_string(page.side + 1));
     if (pdf)
-        return DrawPdf(renderer, pages, arguments[3]);
-    const double dpi = std::strtod(arguments[4].c_str(), nullptr);
+        return DrawPdf(groups, arguments[2]);
+    const double dpi = std::strtod(arguments[3].c_str(), nullptr);
     if (!(dpi > 0))
-        return Error("no resolution in '" + arguments[4] + "'");
-    return DrawPictures(renderer, pages, arguments[3], dpi);
+        return Error("no resolution in '" + arguments[3] + "'");
+    return DrawPictures(groups, arguments[2], dpi);
 }

@@ -7,9 +7,10 @@
 //   done            every page is drawn and the output complete
 // A process that ends without "done" failed on the last page it began, or before any.
 //
-//   xpschain-render pdf SHEETS LIST OUT.pdf         the pages as one PDF; a refused page ends it
-//   xpschain-render png SHEETS LIST DIR DPI         each drawn page as DIR/K.png; refused pages
-//                                                   are left out and the rest drawn
+//   xpschain-render pdf LIST OUT.pdf         the pages (RenderPlanFile.h) as one PDF; a refused
+//                                            page ends it
+//   xpschain-render png LIST DIR DPI         each drawn page as DIR/K.png; refused pages are
+//                                            left out and the rest drawn
 #include <cmath>
 #include <string>
 

@@ -47,7 +47,8 @@ bool PosterTicket(IPartPrintTicket* ticket)
 
 } // namespace
 
-bool ReadSheetList(const std::string& path, const std::string& userTicketXml, SheetList* list, std::string* error)
+bool ReadSheetList(const std::string& path, const std::string& userTicketXml, SheetList* list, std::string* error,
+                   const std::function<bool()>& stopped)
 {
     ComPtr<IXpsDocumentProvider> provider;
     PackageError packageError;
@@ -60,6 +61,10 @@ bool ReadSheetList(const std::string& path, const std::string& userTicketXml, Sh
     std::unordered_map<IPartPrintTicket*, bool> posterTickets;
     std::vector<ComPtr<IPartPrintTicket>> keptTickets;
     for (;;) {
+        if (stopped && stopped()) {
+            *error = "interrupted";
+            return false;
+        }
         ComPtr<IUnknown> part;
         if (FAILED(provider->GetXpsPart(part.Put()))) {
             const PackageError failure = LastPackageError(provider.Get());

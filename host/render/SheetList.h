@@ -2,6 +2,7 @@
 // The sheet sides a processed job (the finisher's package) holds, read with the chain's own
 // package reader, not the renderer: how large each is, whether it is a poster tile, and whether
 // the job prints on both sides.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct SheetList {
 
 // The sides of the package at path. twoSided comes from the package's job ticket, or from
 // userTicketXml when that says nothing. False with *error naming the part when the package
-// cannot be read.
-bool ReadSheetList(const std::string& path, const std::string& userTicketXml, SheetList* list, std::string* error);
+// cannot be read, or "interrupted" when stopped (optional) says so between two pages.
+bool ReadSheetList(const std::string& path, const std::string& userTicketXml, SheetList* list, std::string* error,
+                   const std::function<bool()>& stopped = {});
 
 // Every side in order; in a two-sided job each poster tile followed by the blank back side that
 // the chain counts but does not send, so that each tile keeps a sheet of its own.
