@@ -17,6 +17,8 @@ namespace {
 // The printer takes PostScript: pdftops and pstops come after the PDF, and pstops makes the copies
 // the PDF's NumCopies line asks for (collated by repeating the pages, uncollated by the printer).
 constexpr char kPostScriptType[] = "application/vnd.cups-postscript";
+// The printer takes the PDF as it is: no filter comes after this one.
+constexpr char kPdfType[] = "application/vnd.cups-pdf";
 // The sheets of the PDF are those the finisher emits: the RIP filter's device data is not needed.
 constexpr char kLastFilterBeforePdf[] = "finishfilter";
 
@@ -38,29 +40,32 @@ bool Collated(const CupsFilterArguments& job)
     return collate;
 }
 
-// Copies the file at path to fd; false with *error.
-bool CopyTo(const std::string& path, int fd, std::string* error)
+bool WriteAll(int fd, const std::string& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR)
+            return false;
+        done += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    return true;
+}
+
+// Copies the file at path to fd, between before and after; false with *error.
+bool CopyTo(const std::string& path, int fd, const std::string& before, const std::string& after, std::string* error)
 {
     const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool written = in >= 0 && WriteAll(fd, before);
     char buffer[1 << 16];
-    ssize_t n = in < 0 ? -1 : 0;
-    while (in >= 0 && (n = read(in, buffer, sizeof buffer)) > 0) {
-        for (ssize_t done = 0, w = 0; done < n; done += w)
-            if ((w = write(fd, buffer + done, static_cast<std::size_t>(n - done))) < 0 && errno != EINTR) {
-                n = -1;
-                break;
-            } else if (w < 0) {
-                w = 0;
-            }
-        if (n < 0)
-            break;
-    }
-    const int cause = errno;
+    ssize_t n = 0;
+    while (written && ((n = read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        written = n < 0 || WriteAll(fd, std::string(buffer, static_cast<std::size_t>(n)));
+    written = written && n == 0 && WriteAll(fd, after);
+    if (!written)
+        *error = "cannot write the PDF to CUPS: " + std::string(std::strerror(errno));
     if (in >= 0)
         close(in);
-    if (n < 0)
-        *error = "cannot write the PDF to CUPS: " + std::string(std::strerror(cause));
-    return n == 0;
+    return written;
 }
 
 bool OptionGiven(const std::vector<std::pair<std::string, std::string>>& options, const char* name)
@@ -107,6 +112,8 @@ CupsOutputPlan PlanCupsOutput(CupsOutput output, const CupsFilterArguments& job,
                            std::string("%%PDFTOPDFCollate : ") + (Collated(job) ? "true" : "false")};
     const char* finalType = std::getenv("FINAL_CONTENT_TYPE");
     plan.copiesMadeLater = finalType && std::string(finalType) == kPostScriptType;
+    if (finalType && std::string(finalType) == kPdfType && !ppdPath.empty())
+        PdfJobControl(ppdPath, job.options, &plan.jobControlBegin, &plan.jobControlEnd);
     // Every filter of the job reads the same options, and the printer prints two-sided as CUPS
     // marks them on the PPD (a queue's Duplex default holds against the job's sides there), whatever
     // the chain laid out: a booklet needs the short edge from the job's or the queue's sides.
@@ -151,7 +158,7 @@ JobOutcome RunCupsOutput(CPipelineRunner& runner, CContainedRenderer& renderer, 
         outcome.status = renderer.Interrupted() ? JobStatus::kInterrupted : JobStatus::kFailed;
         return outcome;
     }
-    if (!CopyTo(pdf, pdfFd, &outcome.message)) {
+    if (!CopyTo(pdf, pdfFd, plan.jobControlBegin, plan.jobControlEnd, &outcome.message)) {
         outcome.status = JobStatus::kFailed;
         return outcome;
     }

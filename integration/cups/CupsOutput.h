@@ -23,6 +23,8 @@ struct CupsOutputPlan {
     bool copiesMadeLater = false;
     // Why two-sided printing will not be what the job's layout needs; empty when it will be.
     std::string sidesWarning;
+    // The printer takes the PDF itself: its job control before and after it (empty: none).
+    std::string jobControlBegin, jobControlEnd;
 };
 
 // The plan for a job's output; own: the job's own options (not the queue's defaults); ppdPath: the

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cups/ppd.h>
 #include <strings.h>
@@ -185,6 +186,25 @@ std::optional<OptionDef> Resolution(const ppd_choice_t& choice)
     return resolution;
 }
 
+// A PPD string with its <hex> bytes decoded.
+std::string Decoded(const char* text)
+{
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        if (*c != '<') {
+            out += *c;
+            continue;
+        }
+        const char* close = std::strchr(c, '>');
+        if (!close)
+            break;
+        for (const char* h = c + 1; h + 1 < close; h += 2)
+            out += static_cast<char>(std::stoi(std::string(h, 2), nullptr, 16));
+        c = close;
+    }
+    return out;
+}
+
 PpdFile Open(const std::string& ppdPath, std::string* error)
 {
     PpdFile ppd(ppdOpenFile(ppdPath.c_str()));
@@ -222,20 +242,51 @@ std::shared_ptr<const PrinterDescription> PrinterFromPpd(const std::string& ppdP
     return printer;
 }
 
-std::string MarkedDuplex(const std::string& ppdPath, const std::vector<std::pair<std::string, std::string>>& options)
+namespace {
+
+// The PPD with CUPS's options marked on it, as every filter of the job marks them; null when it
+// cannot be read.
+PpdFile Marked(const std::string& ppdPath, const std::vector<std::pair<std::string, std::string>>& options)
 {
     std::string ignored;
-    const PpdFile ppd = Open(ppdPath, &ignored);
+    PpdFile ppd = Open(ppdPath, &ignored);
     if (!ppd)
-        return {};
+        return ppd;
     cups_option_t* marked = nullptr;
     int count = 0;
     for (const auto& [name, value] : options)
         count = cupsAddOption(name.c_str(), value.c_str(), count, &marked);
     cupsMarkOptions(ppd.get(), count, marked);
     cupsFreeOptions(count, marked);
-    const ppd_choice_t* duplex = ppdFindMarkedChoice(ppd.get(), "Duplex");
+    return ppd;
+}
+
+} // namespace
+
+std::string MarkedDuplex(const std::string& ppdPath, const std::vector<std::pair<std::string, std::string>>& options)
+{
+    const PpdFile ppd = Marked(ppdPath, options);
+    const ppd_choice_t* duplex = ppd ? ppdFindMarkedChoice(ppd.get(), "Duplex") : nullptr;
     return duplex ? duplex->choice : std::string();
+}
+
+bool PdfJobControl(const std::string& ppdPath, const std::vector<std::pair<std::string, std::string>>& options,
+                   std::string* begin, std::string* end)
+{
+    const PpdFile ppd = Marked(ppdPath, options);
+    const ppd_attr_t* jclBegin = ppd ? ppdFindAttr(ppd.get(), "JCLBegin", nullptr) : nullptr;
+    const ppd_attr_t* toPdf = ppd ? ppdFindAttr(ppd.get(), "JCLToPDFInterpreter", nullptr) : nullptr;
+    const ppd_attr_t* jclEnd = ppd ? ppdFindAttr(ppd.get(), "JCLEnd", nullptr) : nullptr;
+    if (!jclBegin || !toPdf || !jclEnd)
+        return false;
+    *begin = Decoded(jclBegin->value);
+    if (char* marked = ppdEmitString(ppd.get(), PPD_ORDER_JCL, 0)) {
+        *begin += marked;
+        std::free(marked);
+    }
+    *begin += Decoded(toPdf->value);
+    *end = Decoded(jclEnd->value);
+    return true;
 }
 
 #pragma GCC diagnostic pop

@@ -19,3 +19,10 @@ std::shared_ptr<const printschema::PrinterDescription> PrinterFromPpd(const std:
 // marks them (None, DuplexNoTumble, DuplexTumble); empty when the PPD offers no Duplex or cannot
 // be read.
 std::string MarkedDuplex(const std::string& ppdPath, const std::vector<std::pair<std::string, std::string>>& options);
+
+// The job control a printer that takes PDF itself wants around the PDF (PJL: the PPD's JCLBegin,
+// its job control options as CUPS's options mark them, JCLToPDFInterpreter; JCLEnd after), as
+// pdftopdf writes it: two-sided printing and paper reach such a printer this way. False when the
+// PPD has none (or cannot be read).
+bool PdfJobControl(const std::string& ppdPath, const std::vector<std::pair<std::string, std::string>>& options,
+                   std::string* begin, std::string* end);

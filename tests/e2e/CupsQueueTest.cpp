@@ -373,7 +373,19 @@ TEST_F(CupsQueueTest, AGenericPdfPrinterGetsThePageManagedPdf)
     ASSERT_GT(id, 0);
     const JobEnd end = WaitForEnd(id);
     ASSERT_TRUE(end.completed) << end.log;
-    const std::string pdf = Device("pdf");
+    // The printer's job control around the PDF, as pdftopdf writes it: two-sided on the long edge.
+    const std::string device = ReadFileText(Device("pdf"));
+    const std::size_t start = device.find("%PDF-"), last = device.rfind("%%EOF");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    const std::string control = device.substr(0, start);
+    EXPECT_EQ(control.rfind("\x1b%-12345X@PJL", 0), 0u) << control;
+    EXPECT_NE(control.find("@PJL SET DUPLEX=ON"), std::string::npos) << control;
+    EXPECT_NE(control.find("@PJL SET BINDING=LONGEDGE"), std::string::npos) << control;
+    EXPECT_NE(control.find("@PJL ENTER LANGUAGE = PDF"), std::string::npos) << control;
+    EXPECT_NE(device.find("@PJL EOJ", last), std::string::npos);
+    const std::string pdf = scratch_->File("pdf-printer.pdf");
+    scratch_->Write("pdf-printer.pdf", device.substr(start, device.find('\n', last) + 1 - start));
     const ProcessResult info = RunProcess({"/usr/bin/pdfinfo", pdf});
     EXPECT_NE(info.out.find("Pages:           10\n"), std::string::npos) << info.out << info.err;
     EXPECT_EQ(RunProcess({"/usr/bin/qpdf", "--check", pdf}).exitCode, 0);
