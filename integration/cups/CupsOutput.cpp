@@ -124,9 +124,9 @@ CupsOutputPlan PlanCupsOutput(CupsOutput output, const CupsFilterArguments& job,
         plan.sidesWarning = std::string(booklet ? "booklet" : "sides=" + laidOut) + ": the printer is set to print " +
                             (duplex == "None" ? "one-sided" : SidesOfDuplex(duplex)) + "; " +
                             (booklet ? "a folded booklet needs sides=two-sided-short-edge (lp -o sides=two-sided-short-edge, "
-                                       "or the queue's default)"
+                                       "or lpadmin -p QUEUE -o Duplex=DuplexTumble)"
                                      : "the queue's Duplex default holds against the job's sides in CUPS's filters "
-                                       "(set the queue's default with lpadmin -o sides-default=...)");
+                                       "(set the queue's default in its PPD instead: lpadmin -p QUEUE -o Duplex=...)");
     }
     return plan;
 }
