@@ -318,13 +318,7 @@ int RunPrintCommand(const PrintOptions& options)
     if (FAILED(FillPropertyBag(description, properties.Get(), &error)))
         return fail(error, kExitUsage);
     PublishJob(description);
-    // The filters find the job's user and time through the printer's handle.
-    HPRINTER printer = nullptr;
-    if (SUCCEEDED(OpenPrinterW(description.printerName, &printer)) && FAILED(AddPrinterHandle(properties.Get(), printer))) {
-        ClosePrinter(printer);
-        printer = nullptr;
-    }
-    const std::unique_ptr<SpoolerPrinter, void (*)(HPRINTER)> printerHandle(printer, ClosePrinter);
+    const JobPrinterHandle printerHandle = OpenJobPrinter(description, properties.Get());
 
     COutputFile output;
     // A PDF is drawn from the sheets the chain writes into a directory of the job's own.

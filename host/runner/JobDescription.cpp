@@ -113,6 +113,16 @@ HRESULT AddPrinterHandle(IPrintPipelinePropertyBag* bag, HPRINTER printer)
     return bag->AddProperty("PrinterHandle", &v);
 }
 
+JobPrinterHandle OpenJobPrinter(const JobDescription& job, IPrintPipelinePropertyBag* bag)
+{
+    HPRINTER printer = nullptr;
+    if (SUCCEEDED(OpenPrinterW(job.printerName, &printer)) && FAILED(AddPrinterHandle(bag, printer))) {
+        ClosePrinter(printer);
+        printer = nullptr;
+    }
+    return JobPrinterHandle(printer, ClosePrinter);
+}
+
 std::string LoginUserName()
 {
     char name[256] = {};

@@ -1,6 +1,7 @@
 #pragma once
 // What the host tells the filters about a job before it runs: the property bag and the spooler view.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,12 @@ void PublishJob(const JobDescription& job);
 // "PrinterHandle": the job's printer opened in the spooler view once the job is published; the
 // caller closes it after the job.
 HRESULT AddPrinterHandle(IPrintPipelinePropertyBag* bag, HPRINTER printer);
+
+// The job's printer opened once the job is published and set as "PrinterHandle", through which
+// the filters find the job's user and time (headers, footers); closed when it goes. Null when the
+// printer cannot be opened or set.
+using JobPrinterHandle = std::unique_ptr<SpoolerPrinter, void (*)(HPRINTER)>;
+JobPrinterHandle OpenJobPrinter(const JobDescription& job, IPrintPipelinePropertyBag* bag);
 
 // The user running the program: the login name, else the account name, else "unknown".
 std::string LoginUserName();

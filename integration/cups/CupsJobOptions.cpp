@@ -29,7 +29,8 @@ std::optional<joboptions::JobOption> FromPpdKeyword(const std::string& name, con
 } // namespace
 
 CupsJobOptions SelectCupsJobOptions(const std::vector<std::pair<std::string, std::string>>& ppdDefaults,
-                                    const std::vector<std::pair<std::string, std::string>>& given,
+                                    const std::vector<std::pair<std::string, std::string>>& queueDefaults,
+                                    const std::vector<std::pair<std::string, std::string>>& own,
                                     const printschema::PrinterDescription& printer)
 {
     std::set<std::string> known;
@@ -40,6 +41,7 @@ CupsJobOptions SelectCupsJobOptions(const std::vector<std::pair<std::string, std
         printerDefaults[listing.name] = listing.defaultValue;
 
     CupsJobOptions selected;
+    std::vector<joboptions::JobOption> defaults, chosen;
     for (const auto& [name, value] : ppdDefaults) {
         const std::optional<joboptions::JobOption> option = FromPpdKeyword(name, value);
         if (!option || !known.count(option->name))
@@ -47,16 +49,39 @@ CupsJobOptions SelectCupsJobOptions(const std::vector<std::pair<std::string, std
         const auto printerDefault = printerDefaults.find(option->name);
         if (printerDefault != printerDefaults.end() && strcasecmp(printerDefault->second.c_str(), option->value.c_str()) == 0)
             continue;
-        selected.options.push_back(*option);
+        defaults.push_back(*option);
     }
-    for (const auto& [name, value] : given) {
-        const std::optional<joboptions::JobOption> option = FromPpdKeyword(name, value);
-        if (!option)
-            continue;
-        if (known.count(option->name))
-            selected.options.push_back(*option);
-        else
-            selected.ignored.push_back(name);
-    }
+    auto take = [&](const std::vector<std::pair<std::string, std::string>>& given, std::vector<joboptions::JobOption>* into) {
+        for (const auto& [name, value] : given) {
+            const std::optional<joboptions::JobOption> option = FromPpdKeyword(name, value);
+            if (!option)
+                continue;
+            if (known.count(option->name))
+                into->push_back(*option);
+            else
+                selected.ignored.push_back(name);
+        }
+    };
+    take(queueDefaults, &defaults);
+    take(own, &chosen);
+
+    auto asks = [](const std::vector<joboptions::JobOption>& options, const char* name) {
+        std::optional<std::string> value;
+        for (const joboptions::JobOption& option : options)
+            if (option.name == name)
+                value = option.value;
+        return value;
+    };
+    auto drop = [&defaults](const char* name) {
+        std::erase_if(defaults, [name](const joboptions::JobOption& option) { return option.name == name; });
+    };
+    const std::optional<std::string> booklet = asks(chosen, "booklet");
+    const std::optional<std::string> sides = asks(chosen, "sides");
+    if (booklet && strcasecmp(booklet->c_str(), "off") != 0 && !sides)
+        drop("sides");
+    if (sides && strcasecmp(sides->c_str(), "two-sided-short-edge") != 0 && !booklet)
+        drop("booklet");
+    selected.options = std::move(defaults);
+    selected.options.insert(selected.options.end(), chosen.begin(), chosen.end());
     return selected;
 }

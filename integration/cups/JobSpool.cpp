@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/desktop/TempFile.h"
@@ -31,7 +32,7 @@ CJobSpool::~CJobSpool()
         unlink(path_.c_str());
 }
 
-bool CJobSpool::Take(int fd, std::string* error)
+bool CJobSpool::Take(int fd, int cancelFd, std::string* error)
 {
     std::string path;
     const HRESULT hr = GetTempFileNameW(GetTempPathW(), "xpscups", &path);
@@ -51,6 +52,17 @@ bool CJobSpool::Take(int fd, std::string* error)
     static constexpr std::size_t kBlock = 1 << 16;
     char buffer[kBlock];
     while (!failure) {
+        pollfd waits[2] = {{fd, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        if (poll(waits, cancelFd >= 0 ? 2 : 1, -1) < 0) {
+            if (errno != EINTR)
+                fail("cannot read the job from standard input into");
+            continue;
+        }
+        if (waits[1].revents != 0) {
+            cancelled_ = true;
+            failure = "the job was cancelled while it was read into";
+            break;
+        }
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;

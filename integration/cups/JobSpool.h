@@ -12,10 +12,13 @@ public:
 
     // Copies everything readable from fd into a new file of the temporary directory ($TMPDIR, which
     // CUPS sets to its own). False with *error when the file cannot be made or written, or fd
-    // cannot be read; nothing is left behind then.
-    bool Take(int fd, std::string* error);
+    // cannot be read; nothing is left behind then. cancelFd (-1: none) becoming readable ends the
+    // copy at once, whatever fd does: false, with Cancelled() true.
+    bool Take(int fd, int cancelFd, std::string* error);
+    bool Cancelled() const { return cancelled_; }
     const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
+    bool cancelled_ = false;
 };

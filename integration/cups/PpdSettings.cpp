@@ -46,6 +46,8 @@ PpdSettings ReadPpdSettings(const std::string& text)
             continue;
         if (keyword == kPpdPrinterKeyword)
             settings.printer = value;
+        else if (keyword == kPpdWatermarkFolderKeyword)
+            settings.watermarkFolder = value;
         else if (keyword == "OpenUI" && option.size() > 1)
             offered.insert(option.substr(1));  // "*Duplex" names the option Duplex
         else if (keyword.rfind("Default", 0) == 0 && keyword.size() > 7 && option.empty())

@@ -7,9 +7,12 @@
 
 // The PPD keyword that names the printer description a generated PPD stands for.
 inline constexpr char kPpdPrinterKeyword[] = "xpschainPrinter";
+// The PPD keyword that names the folder of watermark images for the queue's jobs.
+inline constexpr char kPpdWatermarkFolderKeyword[] = "xpschainWatermarkFolder";
 
 struct PpdSettings {
     std::string printer;  // a printer name or description file; empty: the built-in printer
+    std::string watermarkFolder;  // empty: the folder installed with xpschain
     // "*DefaultX: Y" of every option X the PPD offers ("*OpenUI *X"), in file order.
     std::vector<std::pair<std::string, std::string>> defaults;
 };

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "platform/printticket/PrinterDescription.h"
+#include "xpschain/CupsPaths.h"
 
 // The MIME type of the device data the filter writes, which the PPD's filter lines name.
 inline constexpr char kDeviceDataType[] = "application/vnd.xpschain-device";
 // The name of the CUPS filter program.
-inline constexpr char kCupsFilterName[] = "xpschain";
+inline constexpr char kCupsFilterName[] = XPSCHAIN_CUPS_DEVICE_FILTER;
 
 // The PPD text. reference is what the filter is to resolve the printer from (a description
 // shipped with xpschain by its name, or a file); version is xpschain's.

@@ -29,7 +29,7 @@ TEST(JobSpoolTest, CopiesStandardInputAndRemovesTheFile)
             _exit(0);
         }
         close(fds[1]);
-        ASSERT_TRUE(spool.Take(fds[0], &error)) << error;
+        ASSERT_TRUE(spool.Take(fds[0], -1, &error)) << error;
         close(fds[0]);
         waitpid(writer, nullptr, 0);
         path = spool.Path();
@@ -51,11 +51,38 @@ TEST(JobSpoolTest, UnreadableInputLeavesNothing)
     CJobSpool spool;
     std::string error;
     const int closed = open("/dev/null", O_WRONLY);  // write-only: reading fails
-    EXPECT_FALSE(spool.Take(closed, &error));
+    EXPECT_FALSE(spool.Take(closed, -1, &error));
     close(closed);
     EXPECT_NE(error.find("standard input"), std::string::npos) << error;
     EXPECT_TRUE(spool.Path().empty());
     EXPECT_TRUE(std::filesystem::is_empty(directory)) << "the half-made file is removed";
+    std::filesystem::remove_all(directory);
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+TEST(JobSpoolTest, ACancelEndsAStalledReadAndLeavesNothing)
+{
+    char directory[] = "/tmp/xpschain-spool-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", directory, 1);
+    int input[2], cancel[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(cancel), 0);
+    // A few bytes, then the sender stalls with its end open; the cancel comes instead.
+    ASSERT_EQ(write(input[1], "PK", 2), 2);
+    ASSERT_EQ(write(cancel[1], "x", 1), 1);
+    CJobSpool spool;
+    std::string error;
+    EXPECT_FALSE(spool.Take(input[0], cancel[0], &error));
+    EXPECT_TRUE(spool.Cancelled());
+    EXPECT_TRUE(std::filesystem::is_empty(directory)) << "the half-read job is removed";
+    for (const int fd : {input[0], input[1], cancel[0], cancel[1]})
+        close(fd);
     std::filesystem::remove_all(directory);
     if (saved)
         setenv("TMPDIR", savedValue.c_str(), 1);

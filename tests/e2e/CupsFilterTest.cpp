@@ -2,6 +2,7 @@
 // standard output, CUPS's message lines on standard error, and SIGTERM for a cancelled job.
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,99 @@ TEST(CupsFilterTest, SigtermEndsTheJobAtOnce)
     EXPECT_NE(result.err.find("INFO: The job was cancelled"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("ATTR: job-impressions"), std::string::npos) << "a cancelled job did not print";
     EXPECT_TRUE(std::filesystem::is_empty(scratch.File("tmp"))) << "the spooled job is removed";
+}
+
+// The filter started by its PDF name, as CUPS starts it from its filter directory: a link.
+std::string PdfFilter(const CScratchDirectory& scratch)
+{
+    const std::string link = scratch.File("xpschaintopdf");
+    if (!std::filesystem::exists(link))
+        std::filesystem::create_symlink(kFilter, link);
+    return link;
+}
+
+TEST(CupsFilterTest, SigtermWhileTheJobIsReadEndsItAtOnce)
+{
+    CScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.File("tmp"));
+    // Standard input that stalls after a few bytes, as a client that stopped sending would.
+    const std::string messages = scratch.File("messages");
+    CBackgroundProcess filter({"/bin/sh", "-c", "(printf PK; exec sleep 60) | TMPDIR=\"$1\" \"$0\" 3 ann slow 1 ''", kFilter,
+                               scratch.File("tmp")},
+                              messages);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::is_empty(scratch.File("tmp")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(std::filesystem::is_empty(scratch.File("tmp"))) << "the filter spools the job";
+    const auto cancelled = std::chrono::steady_clock::now();
+    // The filter is the shell's last child; pkill would be too broad, so the signal goes to the group.
+    const ProcessResult found = RunProcess({"/usr/bin/pgrep", "-P", std::to_string(filter.Pid()), "-x", "xpschain-cups"});
+    ASSERT_EQ(found.exitCode, 0) << found.out << found.err;
+    ASSERT_EQ(kill(std::stoi(found.out), SIGTERM), 0);
+    for (auto limit = cancelled + std::chrono::seconds(2); std::chrono::steady_clock::now() < limit;) {
+        if (ReadFileText(messages).find("INFO: The job was cancelled") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
+    EXPECT_NE(ReadFileText(messages).find("INFO: The job was cancelled"), std::string::npos) << ReadFileText(messages);
+    filter.Signal(SIGTERM);
+    filter.Wait();
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.File("tmp"))) << "the spooled part is removed";
+}
+
+TEST(CupsFilterTest, AQueuesPpdThatCannotServeFailsTheJobNamingIt)
+{
+    CScratchDirectory scratch;
+    scratch.Write("nopaper.ppd", "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*LanguageVersion: English\n"
+                                 "*LanguageEncoding: ISOLatin1\n*PCFileName: \"X.PPD\"\n*Manufacturer: \"X\"\n"
+                                 "*Product: \"(X)\"\n*ModelName: \"X\"\n*ShortNickName: \"X\"\n*NickName: \"X\"\n");
+    scratch.Write("garbage.ppd", "this is no PPD\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {scratch.File("nopaper.ppd"), "names no paper"},
+        {scratch.File("garbage.ppd"), "cannot be read"},
+        {scratch.File("missing.ppd"), "cannot read"},
+    };
+    for (const auto& [ppd, said] : cases) {
+        const ProcessResult run = RunProcess({"/bin/sh", "-c", "PPD=\"$2\" exec \"$0\" 4 ann t 1 '' \"$1\"", PdfFilter(scratch), Job(), ppd});
+        EXPECT_EQ(run.exitCode, 1) << ppd;
+        EXPECT_EQ(run.out, "") << "nothing is printed";
+        EXPECT_NE(run.err.find("ERROR: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(ppd), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    }
+}
+
+TEST(CupsFilterTest, APdfCarriesTheJobsUserAndTimeAndPdftopdfsLines)
+{
+    CScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.File("tmp"));
+    // 2026-01-02 03:04:05 UTC, as CUPS gives the time it received the job.
+    const ProcessResult run = RunProcess(
+        {"/bin/sh", "-c",
+         "TZ=UTC PPD=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd TMPDIR=\"$2\" exec \"$0\" 5 ann t 3 "
+         "'footer=user,date collate time-at-creation=1767323045' \"$1\" > \"$3\"",
+         PdfFilter(scratch), Job(), scratch.File("tmp"), scratch.File("job.pdf")});
+    if (!std::filesystem::exists("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"))
+        GTEST_SKIP() << "cups-filters' Generic PDF Printer is not installed";
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string pdf = ReadFileText(scratch.File("job.pdf"));
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.substr(0, 300).find("\n%%PDFTOPDFNumCopies : 3\n%%PDFTOPDFCollate : true\n"), std::string::npos);
+    const ProcessResult text = RunProcess({"/usr/bin/pdftotext", "-l", "1", scratch.File("job.pdf"), "-"});
+    EXPECT_NE(text.out.find("ann"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("2026-01-02"), std::string::npos) << text.out;
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.File("tmp"))) << "nothing is left in CUPS's temporary folder";
+}
+
+TEST(CupsFilterTest, ARefusedLongValueIsCutInTheMessage)
+{
+    CScratchDirectory scratch;
+    const std::string value(100000, '7');
+    const ProcessResult run = RunProcess({kFilter, "6", "ann", "t", "1", "number-up=" + value, Job()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("ERROR: number-up=777"), std::string::npos) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 2000u) << "the value is not echoed whole";
 }
 
 } // namespace

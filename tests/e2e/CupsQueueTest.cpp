@@ -1,28 +1,87 @@
-// A CUPS queue printing through xpschain: a private scheduler with the xpschain filter, its MIME
-// rules and the PPD made from a printer description; jobs are printed with lp as a user would,
-// and the device data the queue's file receives is read back.
+// CUPS queues printing XPS jobs through xpschain: one private scheduler for the suite with the
+// xpschain filters, their MIME rules and the system's own filters (cups-filters, pstops,
+// Ghostscript). A queue on xpschain's PPD gets the device data; a generic PostScript printer and
+// cups-filters' Generic PDF Printer get the chain's page-managed PDF, carried on by CUPS's
+// filters. Jobs are printed with lp as a user would, and what the queue's file receives is read
+// back with tools made elsewhere (gs, pdfinfo, qpdf).
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/PnmImage.h"
 #include "tests/e2e/PrivateCupsd.h"
 #include "tests/e2e/ScratchDirectory.h"
 
 namespace {
 
-const std::string kFilter = XPSCHAIN_CUPS_FILTER;
 const std::string kPpdDirectory = XPSCHAIN_PPD_DIR;
 const std::string kMimeDirectory = XPSCHAIN_CUPS_MIME_DIR;
-// A one-document corpus job and its pages.
+const std::string kGenericPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+// The one-document corpus job of 38 pages.
 constexpr char kCupsJob[] = "pdfsharp-xps-outline.xps";
 constexpr int kCupsJobPages = 38;
 // How long a job may take in the queue; a sanitizer build is slow.
-constexpr auto kJobLimit = std::chrono::seconds(120);
+constexpr auto kJobLimit = std::chrono::seconds(180);
+
+// A PostScript printer as the PPD of any PostScript driver gives it: A4 and Letter with their
+// printable areas, two-sided printing, two trays. No filter lines: CUPS sends it PostScript.
+constexpr char kGenericPostScriptPpd[] = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "GENERIC.PPD"
+*Manufacturer: "Generic"
+*Product: "(PostScript Printer)"
+*ModelName: "Generic PostScript Printer"
+*ShortNickName: "Generic PostScript Printer"
+*NickName: "Generic PostScript Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Region: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea Letter/US Letter: "18 36 594 756"
+*ImageableArea A4/A4: "18 36 577 806"
+*DefaultPaperDimension: A4
+*PaperDimension Letter/US Letter: "612 792"
+*PaperDimension A4/A4: "595 842"
+*OpenUI *Duplex/Two-Sided Printing: PickOne
+*OrderDependency: 20 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+*OpenUI *InputSlot/Media Source: PickOne
+*OrderDependency: 30 AnySetup *InputSlot
+*DefaultInputSlot: Tray1
+*InputSlot Tray1/Tray 1: "<</MediaPosition 0>>setpagedevice"
+*InputSlot Tray2/Tray 2: "<</MediaPosition 1>>setpagedevice"
+*CloseUI: *InputSlot
+*DefaultFont: Courier
+*Font Courier: Standard "(001.004)" Standard ROM
+)ppd";
 
 // The values of one key of the converter's DevModeSet lines.
 std::vector<std::string> DevModeValues(const std::string& log, const std::string& key)
@@ -34,94 +93,162 @@ std::vector<std::string> DevModeValues(const std::string& log, const std::string
     return values;
 }
 
-// The ERROR: line of the filter run by hand on a job given on standard input, without its lead.
-std::string FilterError(const std::string& job)
+// The pages of a PostScript file as its structure comments count them: the "%%Page:" lines, which
+// must agree with the trailer's "%%Pages: N"; -1 when they do not.
+int PostScriptPages(const std::string& path)
 {
-    const ProcessResult run = RunProcess({"/bin/sh", "-c", "exec \"$0\" 7 user title 1 '' < \"$1\"", kFilter, job});
-    const std::size_t at = run.err.find("ERROR: ");
-    if (run.exitCode != 1 || at == std::string::npos)
-        return {};
-    return run.err.substr(at + 7, run.err.find('\n', at) - at - 7);
+    const std::string text = ReadFileText(path);
+    const int pages = static_cast<int>(CountOf(text, "\n%%Page: "));
+    const std::size_t trailer = text.rfind("\n%%Pages: ");
+    return trailer != std::string::npos && std::atoi(text.c_str() + trailer + 10) == pages ? pages : -1;
 }
+
+// The share of a region of a picture that is not white: how much is drawn there.
+double Ink(const PnmImage& image, int x0, int x1)
+{
+    long inked = 0, all = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = x0; x < x1; ++x, ++all)
+            inked += image.Grey(x, y) < 200;
+    return all ? static_cast<double>(inked) / static_cast<double>(all) : 0;
+}
+
+struct JobEnd {
+    bool ended = false;
+    bool completed = false;
+    std::string log;  // the scheduler's lines of the job
+};
 
 class CupsQueueTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (!CPrivateCupsd::Unavailable().empty())
+            return;
+        scratch_ = new CScratchDirectory;
+        // The scheduler runs the filters as its own unprivileged user, who must reach its folder.
+        std::filesystem::permissions(scratch_->Path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                     std::filesystem::perm_options::add);
+        PrivateCupsdFiles files;
+        files.tree = XPSCHAIN_BUILD_TREE;
+        for (std::string folders = XPSCHAIN_CUPS_TREE_FOLDERS; !folders.empty();) {
+            const std::size_t colon = folders.find(':');
+            files.mirrored.push_back(folders.substr(0, colon));
+            folders = colon == std::string::npos ? std::string() : folders.substr(colon + 1);
+        }
+        files.filters = {{"xpschain", XPSCHAIN_CUPS_FILTER_IN_TREE}, {"xpschaintopdf", XPSCHAIN_CUPS_FILTER_IN_TREE}};
+        files.mimeRules = {kMimeDirectory + "/xpschain.types", kMimeDirectory + "/xpschain.convs"};
+        cupsd_ = new CPrivateCupsd(scratch_->File("cups"), files);
+        if (!cupsd_->Start(&startError_))
+            return;
+        scratch_->Write("generic-ps.ppd", kGenericPostScriptPpd);
+        const std::vector<std::pair<std::string, std::string>> queues = {
+            {"xq", kPpdDirectory + "/xpschain-default.ppd"},
+            {"xqd", kPpdDirectory + "/xpschain-default.ppd"},
+            {"ps", scratch_->File("generic-ps.ppd")},
+            {"pdf", kGenericPdfPpd},
+        };
+        for (const auto& [name, ppd] : queues) {
+            if (!std::filesystem::exists(ppd))
+                continue;
+            // A failed job is ended, so that it does not hold the queue (docs/cups.md).
+            const ProcessResult added =
+                cupsd_->Client({"/usr/sbin/lpadmin", "-p", name, "-E", "-v", "file:" + scratch_->File("cups/" + name + ".out"),
+                                "-P", ppd, "-o", "printer-error-policy=abort-job"});
+            if (added.exitCode != 0)
+                startError_ += "lpadmin " + name + ": " + added.err;
+        }
+        // A queue whose administrator made long-edge two-sided printing the default.
+        cupsd_->Client({"/usr/sbin/lpadmin", "-p", "xqd", "-o", "Duplex-default=DuplexNoTumble"});
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete cupsd_;
+        cupsd_ = nullptr;
+        delete scratch_;
+        scratch_ = nullptr;
+    }
+
     void SetUp() override
     {
         if (const std::string why = CPrivateCupsd::Unavailable(); !why.empty())
             GTEST_SKIP() << why;
-        // The scheduler runs the filter as its own unprivileged user, who must reach the files.
-        std::filesystem::permissions(scratch_.Path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
-                                     std::filesystem::perm_options::add);
-        cupsd_ = std::make_unique<CPrivateCupsd>(scratch_.File("cups"), "xpschain", kFilter,
-                                                 std::vector<std::string>{kMimeDirectory + "/xpschain.types",
-                                                                          kMimeDirectory + "/xpschain.convs"});
-        std::string error;
-        ASSERT_TRUE(cupsd_->Start(&error)) << error;
-        device_ = scratch_.File("cups/device.out");
-        const ProcessResult added =
-            cupsd_->Client({"/usr/sbin/lpadmin", "-p", "xq", "-E", "-v", "file:" + device_, "-P",
-                            kPpdDirectory + "/xpschain-default.ppd", "-o", "printer-error-policy=abort-job"});
-        ASSERT_EQ(added.exitCode, 0) << added.err;
+        ASSERT_TRUE(startError_.empty()) << startError_;
     }
 
-    // Prints a job with lp; the job id.
-    int Print(const std::string& job, const std::vector<std::string>& options)
+    static std::string Device(const std::string& queue) { return scratch_->File("cups/" + queue + ".out"); }
+
+    // Prints a job with lp; the job id, 0 when lp refused it.
+    int Print(const std::string& queue, const std::string& job, const std::vector<std::string>& options)
     {
-        std::vector<std::string> argv{"/usr/bin/lp", "-d", "xq"};
+        std::filesystem::remove(Device(queue));
+        std::vector<std::string> argv{"/usr/bin/lp", "-d", queue};
         for (const std::string& option : options) {
-            argv.push_back("-o");
-            argv.push_back(option);
+            argv.push_back(option.rfind("-", 0) == 0 ? option : "-o");
+            if (option.rfind("-", 0) != 0)
+                argv.push_back(option);
         }
         argv.push_back(job);
         const ProcessResult printed = cupsd_->Client(argv);
         std::smatch id;
-        if (printed.exitCode != 0 || !std::regex_search(printed.out, id, std::regex("xq-([0-9]+)"))) {
+        if (printed.exitCode != 0 || !std::regex_search(printed.out, id, std::regex(queue + "-([0-9]+)"))) {
             ADD_FAILURE() << "lp failed: " << printed.out << printed.err;
             return 0;
         }
         return std::stoi(id[1]);
     }
 
-    // Waits until the job has left the queue's pending jobs; its line from lpstat -l while it
-    // stays, or empty once it is among the completed jobs. false past the limit.
-    bool WaitForEnd(int id, bool* completed, std::string* status)
+    // Waits until the scheduler ended the job (bounded): completed, or aborted by a filter's failure.
+    JobEnd WaitForEnd(int id)
     {
-        const std::string name = "xq-" + std::to_string(id);
+        JobEnd end;
+        const std::string lead = "[Job " + std::to_string(id) + "] ";
         const auto deadline = std::chrono::steady_clock::now() + kJobLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (cupsd_->Client({"/usr/bin/lpstat", "-W", "completed", "-o", "xq"}).out.find(name + " ") !=
-                std::string::npos) {
-                *completed = true;
-                return true;
-            }
-            const std::string pending = cupsd_->Client({"/usr/bin/lpstat", "-l", "-o", "xq"}).out;
-            if (pending.find("job-completed-with-errors") != std::string::npos) {
-                *completed = false;
-                *status = pending;
-                return true;
-            }
+        while (!end.ended && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            end.log.clear();
+            const std::string log = cupsd_->ErrorLog();
+            for (std::size_t at = log.find(lead); at != std::string::npos; at = log.find(lead, at + 1))
+                end.log += log.substr(at + lead.size(), log.find('\n', at) - at - lead.size()) + "\n";
+            end.completed = end.log.find("\nJob completed.") != std::string::npos;
+            end.ended = end.completed || end.log.find("\nJob aborted") != std::string::npos ||
+                        end.log.find("\nJob stopped") != std::string::npos;
         }
-        return false;
+        // The scheduler writes the job's output file before it logs the end; give it a moment to close.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return end;
     }
 
-    CScratchDirectory scratch_;
-    std::unique_ptr<CPrivateCupsd> cupsd_;
-    std::string device_;
+    // The job's state message as lpstat shows it.
+    std::string JobStatus(const std::string& queue, int id)
+    {
+        const std::string listing = cupsd_->Client({"/usr/bin/lpstat", "-l", "-W", "all", "-o", queue}).out;
+        const std::size_t at = listing.find(queue + "-" + std::to_string(id) + " ");
+        if (at == std::string::npos)
+            return {};
+        const std::size_t status = listing.find("Status: ", at);
+        return status == std::string::npos ? std::string() : listing.substr(status + 8, listing.find('\n', status) - status - 8);
+    }
+
+    static CScratchDirectory* scratch_;
+    static CPrivateCupsd* cupsd_;
+    static std::string startError_;
 };
+
+CScratchDirectory* CupsQueueTest::scratch_ = nullptr;
+CPrivateCupsd* CupsQueueTest::cupsd_ = nullptr;
+std::string CupsQueueTest::startError_;
 
 TEST_F(CupsQueueTest, NumberUpAndSidesReachTheConverter)
 {
-    const std::string job = CorpusDir() + "/xps/" + kCupsJob;
-    const int id = Print(job, {"number-up=4", "sides=two-sided-long-edge"});
+    const int id = Print("xq", CorpusDir() + "/xps/" + kCupsJob, {"number-up=4", "sides=two-sided-long-edge"});
     ASSERT_GT(id, 0);
-    bool completed = false;
-    std::string status;
-    ASSERT_TRUE(WaitForEnd(id, &completed, &status)) << "the job did not end in time:\n" << cupsd_->ErrorLog();
-    ASSERT_TRUE(completed) << status << "\n" << cupsd_->ErrorLog();
+    const JobEnd end = WaitForEnd(id);
+    ASSERT_TRUE(end.ended) << "the job did not end in time:\n" << end.log;
+    ASSERT_TRUE(end.completed) << end.log;
 
-    const std::string log = ReadFileText(device_);
+    const std::string log = ReadFileText(Device("xq"));
     const int sheets = (kCupsJobPages + 3) / 4;
     EXPECT_EQ(CountOf(log, "{\"call\":\"XpsSetPageDevice\""), static_cast<std::size_t>(sheets)) << log.substr(0, 2000);
     const std::vector<std::string> duplex = DevModeValues(log, "duplex");
@@ -132,25 +259,140 @@ TEST_F(CupsQueueTest, NumberUpAndSidesReachTheConverter)
     EXPECT_NE(log.find("\"jobId\":" + std::to_string(id)), std::string::npos);
     EXPECT_NE(log.find("\"document\":\"" + std::string(kCupsJob) + "\""), std::string::npos);
     // CUPS counted the pages the filter reported.
-    EXPECT_NE(ReadFileText(scratch_.File("cups/log/page_log")).find(" " + std::to_string(sheets) + " "),
-              std::string::npos);
+    EXPECT_NE(ReadFileText(scratch_->File("cups/log/page_log")).find(" " + std::to_string(sheets) + " "), std::string::npos);
 }
 
-TEST_F(CupsQueueTest, BrokenPackageEndsTheJobWithTheFiltersMessage)
+TEST_F(CupsQueueTest, ABookletWinsOverTheQueuesDefaultDuplex)
+{
+    const int id = Print("xqd", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"booklet=on"});
+    ASSERT_GT(id, 0);
+    const JobEnd end = WaitForEnd(id);
+    ASSERT_TRUE(end.completed) << end.log;
+    // 5 pages fill a booklet of 8 sides, each printed two-sided on the short edge.
+    const std::vector<std::string> duplex = DevModeValues(ReadFileText(Device("xqd")), "duplex");
+    ASSERT_EQ(duplex.size(), 8u) << end.log;
+    for (const std::string& value : duplex)
+        EXPECT_EQ(value, "3") << "short edge";
+
+    // The queue's default still holds for a job that asks for nothing else.
+    const int plain = Print("xqd", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {});
+    ASSERT_TRUE(WaitForEnd(plain).completed);
+    for (const std::string& value : DevModeValues(ReadFileText(Device("xqd")), "duplex"))
+        EXPECT_EQ(value, "2") << "long edge";
+}
+
+TEST_F(CupsQueueTest, ABrokenPackageFailsItsJobAndNotTheQueue)
 {
     const std::vector<std::filesystem::path> broken = CorpusFiles("broken");
     ASSERT_FALSE(broken.empty());
-    const int id = Print(broken.front().string(), {});
+    for (const char* queue : {"xq", "ps"}) {
+        const int id = Print(queue, broken.front().string(), {});
+        ASSERT_GT(id, 0);
+        const JobEnd end = WaitForEnd(id);
+        ASSERT_TRUE(end.ended) << end.log;
+        EXPECT_FALSE(end.completed) << "a broken package must not count as printed";
+        // The message (an ERROR: line of the filter) leads with the job, then what is wrong with it.
+        const std::string said = "\n" + broken.front().filename().string() + ": is not a readable ZIP package";
+        EXPECT_NE(end.log.find(said), std::string::npos) << end.log;
+        EXPECT_EQ(JobStatus(queue, id).rfind(broken.front().filename().string() + ": is not", 0), 0u) << JobStatus(queue, id);
+        // The queue goes on with the next job.
+        const std::string state = cupsd_->Client({"/usr/bin/lpstat", "-p", queue}).out;
+        EXPECT_NE(state.find("enabled"), std::string::npos) << state;
+    }
+}
+
+TEST_F(CupsQueueTest, UnmadeCopiesAndPageRangesShowInTheJobsState)
+{
+    const int id = Print("xq", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"-n3"});
     ASSERT_GT(id, 0);
-    bool completed = true;
-    std::string status;
-    ASSERT_TRUE(WaitForEnd(id, &completed, &status)) << "the job did not end in time:\n" << cupsd_->ErrorLog();
-    EXPECT_FALSE(completed) << "a broken package must not count as printed";
-    // The filter run by hand on the same package says why; CUPS logs the same words for the job.
-    const std::string said = FilterError(broken.front().string());
-    ASSERT_FALSE(said.empty());
-    const std::string log = cupsd_->ErrorLog();
-    EXPECT_NE(log.find("[Job " + std::to_string(id) + "] " + said), std::string::npos) << said << "\n" << log;
+    ASSERT_TRUE(WaitForEnd(id).completed);
+    EXPECT_EQ(JobStatus("xq", id), "copies: the job asks for 3; one is printed");
+    const int ranged = Print("xq", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"page-ranges=2-3"});
+    ASSERT_TRUE(WaitForEnd(ranged).completed);
+    EXPECT_EQ(JobStatus("xq", ranged), "page-ranges=2-3: not applied; every page is printed");
+}
+
+TEST_F(CupsQueueTest, APostScriptPrinterGetsTheLaidOutSheetsOnce)
+{
+    const std::string job = CorpusDir() + "/xps/" + kCupsJob;
+    struct Case {
+        std::vector<std::string> options;
+        int pages;              // PostScript pages the printer gets
+        const char* duplex;     // the PPD's Duplex code CUPS's filters put in
+    };
+    const Case cases[] = {
+        // 38 pages four a side: 10 sheet sides, number-up not applied again by pstops.
+        {{"number-up=4", "sides=two-sided-long-edge"}, 10, "<</Duplex true/Tumble false>>setpagedevice"},
+        // A booklet of 40 pages (38 and two blank): 10 sheets folded, 20 sides, two pages a side.
+        {{"booklet=on", "sides=two-sided-short-edge"}, 20, "<</Duplex true/Tumble true>>setpagedevice"},
+        // Collated copies are made by pstops from the PDF's NumCopies line, the whole job twice.
+        {{"-n2", "collate=true"}, 2 * kCupsJobPages, "<</Duplex false>>setpagedevice"},
+    };
+    for (const Case& c : cases) {
+        const int id = Print("ps", job, c.options);
+        ASSERT_GT(id, 0);
+        const JobEnd end = WaitForEnd(id);
+        ASSERT_TRUE(end.completed) << end.log;
+        EXPECT_NE(end.log.find("xpschaintopdf (application/vnd.ms-xpsdocument to application/vnd.cups-pdf"), std::string::npos)
+            << end.log;
+        const std::string postscript = ReadFileText(Device("ps"));
+        EXPECT_EQ(PostScriptPages(Device("ps")), c.pages) << c.options.front();
+        EXPECT_EQ(CountOf(postscript, c.duplex), 1u) << c.options.front();
+        if (c.pages == 20) {
+            // The first sheet's front: the blank last page of the booklet on the left, page 1 on the right.
+            const std::string picture = scratch_->File("booklet.ppm");
+            ASSERT_EQ(RunProcess({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r30", "-dFirstPage=1",
+                                  "-dLastPage=1", "-o", picture, Device("ps")})
+                          .exitCode,
+                      0);
+            PnmImage front;
+            ASSERT_TRUE(ReadPnm(picture, &front));
+            ASSERT_GT(front.width, front.height) << "a booklet sheet lies in landscape";
+            EXPECT_LT(Ink(front, 0, front.width / 2), 0.001);
+            EXPECT_GT(Ink(front, front.width / 2, front.width), 0.01);
+        }
+    }
+}
+
+TEST_F(CupsQueueTest, ABookletOnAOneSidedQueueSaysSoInTheJobsState)
+{
+    const int id = Print("ps", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"booklet=on"});
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(WaitForEnd(id).completed);
+    EXPECT_EQ(JobStatus("ps", id).rfind("booklet: the printer is set to print one-sided; a folded booklet needs "
+                                        "sides=two-sided-short-edge",
+                                        0),
+              0u)
+        << JobStatus("ps", id);
+}
+
+TEST_F(CupsQueueTest, AGenericPdfPrinterGetsThePageManagedPdf)
+{
+    if (!std::filesystem::exists(kGenericPdfPpd))
+        GTEST_SKIP() << kGenericPdfPpd << " is not installed (cups-filters)";
+    const int id = Print("pdf", CorpusDir() + "/xps/" + kCupsJob, {"number-up=4", "sides=two-sided-long-edge"});
+    ASSERT_GT(id, 0);
+    const JobEnd end = WaitForEnd(id);
+    ASSERT_TRUE(end.completed) << end.log;
+    // The printer's job control around the PDF, as pdftopdf writes it: two-sided on the long edge.
+    const std::string device = ReadFileText(Device("pdf"));
+    const std::size_t start = device.find("%PDF-"), last = device.rfind("%%EOF");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    const std::string control = device.substr(0, start);
+    EXPECT_EQ(control.rfind("\x1b%-12345X@PJL", 0), 0u) << control;
+    EXPECT_NE(control.find("@PJL SET DUPLEX=ON"), std::string::npos) << control;
+    EXPECT_NE(control.find("@PJL SET BINDING=LONGEDGE"), std::string::npos) << control;
+    EXPECT_NE(control.find("@PJL ENTER LANGUAGE = PDF"), std::string::npos) << control;
+    EXPECT_NE(device.find("@PJL EOJ", last), std::string::npos);
+    const std::string pdf = scratch_->File("pdf-printer.pdf");
+    scratch_->Write("pdf-printer.pdf", device.substr(start, device.find('\n', last) + 1 - start));
+    const ProcessResult info = RunProcess({"/usr/bin/pdfinfo", pdf});
+    EXPECT_NE(info.out.find("Pages:           10\n"), std::string::npos) << info.out << info.err;
+    EXPECT_EQ(RunProcess({"/usr/bin/qpdf", "--check", pdf}).exitCode, 0);
+    const std::string head = ReadFileText(pdf).substr(0, 200);
+    EXPECT_NE(head.find("%%PDFTOPDFNumCopies : 1\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("%%PDFTOPDFCollate : false\n"), std::string::npos) << head;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "tests/e2e/ScratchDirectory.h"
@@ -31,7 +32,16 @@ bool ReadPnm(const std::string& path, PnmImage* image)
     std::istringstream header(bytes);
     std::string magic;
     int maximum = 0;
-    header >> magic >> image->width >> image->height >> maximum;
+    // Comment lines may stand between the numbers (Ghostscript writes one).
+    auto number = [&header](int* value) {
+        while (header >> std::ws && header.peek() == '#')
+            header.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        header >> *value;
+    };
+    header >> magic;
+    number(&image->width);
+    number(&image->height);
+    number(&maximum);
     if ((magic != "P5" && magic != "P6") || maximum != 255 || image->width <= 0 || image->height <= 0)
         return false;
     image->channels = magic == "P6" ? 3 : 1;

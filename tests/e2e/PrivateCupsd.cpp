@@ -19,6 +19,8 @@ namespace {
 constexpr char kCupsd[] = "/usr/sbin/cupsd";
 // cupsd starts every filter through this helper of its own program directory.
 constexpr char kCupsExec[] = "/usr/lib/cups/daemon/cups-exec";
+// The system's filters (cups-filters, pstops, gstoraster...).
+constexpr char kSystemFilters[] = "/usr/lib/cups/filter";
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr auto kStopLimit = std::chrono::seconds(10);
 
@@ -43,11 +45,34 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 
 } // namespace
 
-CPrivateCupsd::CPrivateCupsd(std::string directory, std::string filterName, std::string filterProgram,
-                             std::vector<std::string> mimeRules)
-    : directory_(std::move(directory)), filterName_(std::move(filterName)), filterProgram_(std::move(filterProgram)),
-      mimeRules_(std::move(mimeRules))
+CPrivateCupsd::CPrivateCupsd(std::string directory, PrivateCupsdFiles files)
+    : directory_(std::move(directory)), files_(std::move(files))
 {
+}
+
+bool CPrivateCupsd::Mirror(std::string* error) const
+{
+    namespace fs = std::filesystem;
+    const fs::path into = directory_ + "/tree";
+    for (const std::string& folder : files_.mirrored) {
+        for (auto it = fs::recursive_directory_iterator(files_.tree + "/" + folder); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::path target = into / folder / fs::relative(it->path(), files_.tree + "/" + folder);
+            std::error_code failed;
+            if (it->is_directory()) {
+                fs::create_directories(target, failed);
+            } else {
+                fs::create_directories(target.parent_path(), failed);
+                fs::create_hard_link(it->path(), target, failed);
+                if (failed)
+                    fs::copy_file(it->path(), target, failed);
+            }
+            if (failed) {
+                *error = "cannot mirror " + it->path().string() + ": " + failed.message();
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 CPrivateCupsd::~CPrivateCupsd() { Stop(); }
@@ -71,16 +96,25 @@ bool CPrivateCupsd::Start(std::string* error)
     server_ = "127.0.0.1:" + std::to_string(port);
     const std::string root = directory_ + "/root", bin = directory_ + "/bin", log = directory_ + "/log";
     for (const std::string& sub : {root, bin + "/filter", bin + "/daemon", bin + "/backend", directory_ + "/spool",
-                                   directory_ + "/cache", directory_ + "/state", directory_ + "/tmp", log})
+                                   directory_ + "/cache", directory_ + "/state", directory_ + "/tmp", log, root + "/ssl"})
         fs::create_directories(sub);
-    // The scheduler runs filters as its unprivileged user, who must reach the job and the filter.
-    fs::permissions(directory_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-    // The filters' TMPDIR, which they write as that user (CUPS's own is 1770 root:lp).
+    // The scheduler runs filters as its unprivileged user, who must reach the programs and write
+    // the temporary files.
+    const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(directory_, readable);
     fs::permissions(directory_ + "/tmp", fs::perms::all | fs::perms::sticky_bit);
+    if (!Mirror(error))
+        return false;
     fs::create_symlink(kCupsExec, bin + "/daemon/cups-exec");
-    fs::create_symlink(filterProgram_, bin + "/filter/" + filterName_);
-    for (const std::string& rules : mimeRules_)
+    for (const auto& entry : fs::directory_iterator(kSystemFilters))
+        fs::create_symlink(entry.path(), bin + "/filter/" + entry.path().filename().string());
+    for (const auto& [name, program] : files_.filters) {
+        std::error_code ignored;
+        fs::remove(bin + "/filter/" + name, ignored);
+        fs::create_symlink(directory_ + "/tree/" + program, bin + "/filter/" + name);
+    }
+    for (const std::string& rules : files_.mimeRules)
         fs::copy_file(rules, root + "/" + fs::path(rules).filename().string());
     WriteText(root + "/cupsd.conf", "Listen " + server_ + "\n"
                                     "LogLevel debug\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
@@ -90,7 +124,8 @@ bool CPrivateCupsd::Start(std::string* error)
                                          "ServerBin " + bin + "\nCacheDir " + directory_ + "/cache\n"
                                          "StateDir " + directory_ + "/state\nTempDir " + directory_ + "/tmp\n"
                                          "ErrorLog " + log + "/error_log\nAccessLog " + log + "/access_log\n"
-                                         "PageLog " + log + "/page_log\nFileDevice Yes\n");
+                                         "PageLog " + log + "/page_log\nPrintcap " + directory_ + "/state/printcap\n"
+                                         "ServerKeychain " + root + "/ssl\nFileDevice Yes\n");
     if (const char* server = std::getenv("CUPS_SERVER")) {
         hadServer_ = true;
         savedServer_ = server;
