@@ -53,7 +53,14 @@ bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& rendere
     SheetList list;
     if (!ReadSheetList(request.sheets, request.userTicketXml, &list, error, [&renderer] { return renderer.Interrupted(); }))
         return false;
-    RenderJob job{request.sheets, SheetPages(list), RenderTarget::kPdf, request.directory, 0};
+    std::vector<PageToDraw> planned = SheetPages(list);
+    *pages = planned.size();
+    return WritePagesPdf(request, std::move(planned), renderer, error);
+}
+
+bool WritePagesPdf(const SheetsPdfRequest& request, std::vector<PageToDraw> pages, CContainedRenderer& renderer, std::string* error)
+{
+    RenderJob job{request.sheets, std::move(pages), RenderTarget::kPdf, request.directory, 0};
     job.processes = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostRenderers);
     std::vector<std::string> warnings;
     for (std::size_t i = 0; i < job.pages.size(); ++i)
@@ -73,6 +80,5 @@ bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& rendere
     if (request.warning)
         for (const std::string& warning : warnings)
             request.warning(warning);
-    *pages = job.pages.size();
     return true;
 }

@@ -23,3 +23,7 @@ struct SheetsPdfRequest {
 // *pages receives the PDF's pages. False with *error when the sheets cannot be read or drawn at
 // all, the PDF cannot be written, or the renderer was interrupted.
 bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& renderer, std::size_t* pages, std::string* error);
+
+// The same with the pages given: sides of request.sheets or blanks, in output order (the plain
+// order is SheetPages of the sheets; a page plan may repeat or reorder them).
+bool WritePagesPdf(const SheetsPdfRequest& request, std::vector<PageToDraw> pages, CContainedRenderer& renderer, std::string* error);
