@@ -396,6 +396,7 @@ int RunPrintCommand(const PrintOptions& options)
         // A filter stuck in plug-in code would find the objects it uses destroyed by an orderly
         // exit: the process ends here, its output already gone.
         if (outcome.filterLeftRunning) {
+            sheets.Remove();
             std::fflush(stderr);
             _exit(status);
         }

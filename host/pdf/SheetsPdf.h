@@ -23,3 +23,4 @@ struct SheetsPdfRequest {
 // *pages receives the PDF's pages. False with *error when the sheets cannot be read or drawn at
 // all, the PDF cannot be written, or the renderer was interrupted.
 bool WriteSheetsPdf(const SheetsPdfRequest& request, CContainedRenderer& renderer, std::size_t* pages, std::string* error);
+
