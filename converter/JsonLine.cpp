@@ -19,8 +19,11 @@ std::size_t PlainRun(std::string_view text, bool asciiOnly)
 
 } // namespace
 
-CJsonLine::CJsonLine(std::string_view call)
+CJsonLine::CJsonLine(std::string_view call, std::string& spare) : spare_(spare)
 {
+    // A line written while another is still open finds the buffer lent and starts its own.
+    text_.swap(spare_);
+    text_.clear();
     text_.reserve(128);
     text_.push_back('{');
     Utf8("call", call);
@@ -145,8 +148,8 @@ CJsonLine& CJsonLine::Utf16(std::string_view key, const char16_t* text, std::siz
     return *this;
 }
 
-std::string CJsonLine::Finish()
+std::string_view CJsonLine::Finish()
 {
     text_ += "}\n";
-    return std::move(text_);
+    return text_;
 }
