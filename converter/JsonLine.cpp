@@ -135,6 +135,18 @@ CJsonLine& CJsonLine::Utf16(std::string_view key, const char16_t* text, std::siz
     }
     text_ += '"';
     for (std::size_t i = 0; i < limit && text[i]; ++i) {
+        // Most text is plain ASCII: a run of it goes in at once.
+        std::size_t run = i;
+        while (run < limit && text[run] >= 0x20 && text[run] < 0x80 && text[run] != '"' && text[run] != '\\')
+            ++run;
+        if (run > i) {
+            const std::size_t at = text_.size();
+            text_.resize(at + (run - i));
+            for (std::size_t k = i; k < run; ++k)
+                text_[at + (k - i)] = static_cast<char>(text[k]);
+            i = run - 1;
+            continue;
+        }
         std::uint32_t c = text[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < limit && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
