@@ -1,5 +1,6 @@
 #include "converter/JsonLine.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -31,11 +32,10 @@ CJsonLine::CJsonLine(std::string_view call, std::string& spare) : spare_(spare)
 
 void CJsonLine::Key(std::string_view key)
 {
-    if (text_.size() > 1)
-        text_ += ',';
-    text_ += '"';
-    text_ += key;
-    text_ += "\":";
+    // The first key follows "{" alone; the call name is always the first.
+    text_.append(text_.size() > 1 ? ",\"" : "\"");
+    text_.append(key);
+    text_.append("\":");
 }
 
 // Escapes what JSON requires and writes everything else as UTF-8.
@@ -77,10 +77,17 @@ void CJsonLine::Escaped(std::string_view text, bool eightBit)
     }
 }
 
+void CJsonLine::Integer(std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_.append(digits, end);
+}
+
 CJsonLine& CJsonLine::Number(std::string_view key, std::int64_t value)
 {
     Key(key);
-    text_ += std::to_string(value);
+    Integer(value);
     return *this;
 }
 
@@ -98,7 +105,7 @@ CJsonLine& CJsonLine::Numbers(std::string_view key, std::initializer_list<std::i
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (it != values.begin())
             text_ += ',';
-        text_ += std::to_string(*it);
+        Integer(*it);
     }
     text_ += ']';
     return *this;

@@ -29,6 +29,7 @@ public:
 
 private:
     void Key(std::string_view key);
+    void Integer(std::int64_t value);
     void CodePoint(std::uint32_t c);
     // Appends text inside a JSON string: UTF-8 as it stands, or (eightBit) one code point per byte.
     void Escaped(std::string_view text, bool eightBit);
