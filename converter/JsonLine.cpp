@@ -1,20 +1,29 @@
 #include "converter/JsonLine.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 
 namespace {
 
-// The length of the run of text that goes into a JSON string as it stands: no quote, backslash
-// or control character, and (for 8-bit text, where each byte is a code point) nothing above ASCII.
+// For every byte, whether it ends a plain run of UTF-8 text (1: a quote, backslash or control
+// character) and of 8-bit text (2: those and everything above ASCII, each byte being a code point).
+constexpr std::array<std::uint8_t, 256> kRunStops = [] {
+    std::array<std::uint8_t, 256> stops{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const bool escaped = byte == '"' || byte == '\\' || byte < 0x20;
+        stops[byte] = static_cast<std::uint8_t>((escaped ? 1 : 0) | (escaped || byte >= 0x80 ? 2 : 0));
+    }
+    return stops;
+}();
+
+// The length of the run of text that goes into a JSON string as it stands.
 std::size_t PlainRun(std::string_view text, bool asciiOnly)
 {
+    const std::uint8_t stop = asciiOnly ? 2 : 1;
     std::size_t n = 0;
-    for (; n < text.size(); ++n) {
-        const auto byte = static_cast<unsigned char>(text[n]);
-        if (byte == '"' || byte == '\\' || byte < 0x20 || (asciiOnly && byte >= 0x80))
-            break;
-    }
+    while (n < text.size() && !(kRunStops[static_cast<unsigned char>(text[n])] & stop))
+        ++n;
     return n;
 }
 
