@@ -7,8 +7,12 @@
 
 class CJsonLine {
 public:
-    // Starts the object with "call": name.
-    explicit CJsonLine(std::string_view call);
+    // Starts the object with "call": name. The line borrows spare (a buffer its writer keeps for
+    // all its lines: a page writes thousands) and hands it back when it is destroyed.
+    CJsonLine(std::string_view call, std::string& spare);
+    ~CJsonLine() { spare_.swap(text_); }
+    CJsonLine(const CJsonLine&) = delete;
+    CJsonLine& operator=(const CJsonLine&) = delete;
 
     CJsonLine& Number(std::string_view key, std::int64_t value);
     CJsonLine& Boolean(std::string_view key, bool value);
@@ -20,14 +24,16 @@ public:
     // Zero-terminated UTF-16 (at most limit code units); lone surrogates become U+FFFD; null gives null.
     CJsonLine& Utf16(std::string_view key, const char16_t* text, std::size_t limit = SIZE_MAX);
 
-    // The finished line, "}\n" included; the object is spent afterwards.
-    std::string Finish();
+    // The finished line, "}\n" included, valid while the object lives; the object is spent afterwards.
+    std::string_view Finish();
 
 private:
     void Key(std::string_view key);
+    void Integer(std::int64_t value);
     void CodePoint(std::uint32_t c);
     // Appends text inside a JSON string: UTF-8 as it stands, or (eightBit) one code point per byte.
     void Escaped(std::string_view text, bool eightBit);
 
+    std::string& spare_;
     std::string text_;
 };

@@ -61,7 +61,9 @@ void COutputChannel::DeliverRecords(std::uint8_t type, std::initializer_list<std
         std::uint8_t header[kConverterRecordHeaderSize];
         WriteConverterRecordHeader({type, static_cast<std::uint32_t>(payload.size())}, header);
         bytes.insert(bytes.end(), header, header + kConverterRecordHeaderSize);
-        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        // As bytes, so that the copy is one block move rather than a loop converting char by char.
+        const auto* text = reinterpret_cast<const std::uint8_t*>(payload.data());
+        bytes.insert(bytes.end(), text, text + payload.size());
     }
 
     std::size_t position = 0;

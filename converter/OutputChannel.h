@@ -6,6 +6,7 @@
 // exercised on every job.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // EndDiversion.
     void DivertTo(int fd) { divertTo_ = fd; }
     void EndDiversion() { divertTo_ = -1; }
+    // The buffer the channel's log lines borrow (CJsonLine).
+    std::string& LineBuffer() { return lineBuffer_; }
 
 private:
     // Sends the records of payloads, of one type, cut into calls as described above.
@@ -37,4 +40,5 @@ private:
     std::uint32_t state_ = 0x2545F491u;
     std::vector<std::uint8_t> bytes_;   // the records of the line being delivered
     std::vector<std::size_t> headers_;  // where their headers start
+    std::string lineBuffer_;
 };

@@ -38,7 +38,7 @@ CONVERTER_EXPORT void* PrnCtrlOpen(const char* outputName, std::int32_t reserved
     std::uint8_t stop = 1;
     if (poll)
         poll(&stop);
-    session->output.Deliver(CJsonLine("PrnCtrlOpen")
+    session->output.Deliver(CJsonLine("PrnCtrlOpen", session->output.LineBuffer())
                                 .Utf8("output", outputName ? outputName : "")
                                 .Number("reserved", reserved)
                                 .Utf8("encoder", encoderPath ? encoderPath : "")
@@ -57,7 +57,7 @@ CONVERTER_EXPORT void* PrnCtrlXPS2SPDLOpen(ConverterPollCallbackFn poll, void* c
     if (!session || session->conversionOpen)
         return nullptr;
     session->conversionOpen = true;
-    session->output.Deliver(CJsonLine("PrnCtrlXPS2SPDLOpen").Number("poll", poll ? 1 : 0).Finish());
+    session->output.Deliver(CJsonLine("PrnCtrlXPS2SPDLOpen", session->output.LineBuffer()).Number("poll", poll ? 1 : 0).Finish());
     return &session->conversion;
 }
 
@@ -66,7 +66,7 @@ CONVERTER_EXPORT void* GetConvCntFromSPDLCnt(void* conversion)
     auto* handle = static_cast<ConverterConversion*>(conversion);
     if (!handle || !handle->session->conversionOpen)
         return nullptr;
-    handle->session->output.Deliver(CJsonLine("GetConvCntFromSPDLCnt").Finish());
+    handle->session->output.Deliver(CJsonLine("GetConvCntFromSPDLCnt", handle->session->output.LineBuffer()).Finish());
     return &handle->session->feed;
 }
 
@@ -76,7 +76,7 @@ CONVERTER_EXPORT std::int32_t DevModeSet(const DEVMODE* devMode, std::uint32_t s
     if (!session)
         return 0;
     session->manualDuplex.StartPage(devMode, size, session->output);
-    CJsonLine line("DevModeSet");
+    CJsonLine line("DevModeSet", session->output.LineBuffer());
     line.Number("size", size);
     const bool whole = devMode && size >= sizeof(DEVMODE);
     if (whole) {
@@ -105,7 +105,7 @@ CONVERTER_EXPORT std::int32_t PrnCtrlXPS2SPDLClose(void* conversion)
         return 0;
     handle->session->conversionOpen = false;
     handle->session->manualDuplex.Finish(handle->session->output);
-    handle->session->output.Deliver(CJsonLine("PrnCtrlXPS2SPDLClose").Finish());
+    handle->session->output.Deliver(CJsonLine("PrnCtrlXPS2SPDLClose", handle->session->output.LineBuffer()).Finish());
     return 1;
 }
 
@@ -115,7 +115,7 @@ CONVERTER_EXPORT std::int32_t PrnCtrlClose(void* control)
     if (!session)
         return 0;
     session->manualDuplex.Finish(session->output);
-    session->output.Deliver(CJsonLine("PrnCtrlClose").Finish());
+    session->output.Deliver(CJsonLine("PrnCtrlClose", session->output.LineBuffer()).Finish());
     const std::lock_guard lock(openSessionsLock);
     OpenSessions().erase(session);
     return 1;

@@ -115,7 +115,7 @@ void CResourceRequests::Request(Kind kind, std::string_view name, COutputChannel
         if (bytes)
             ok = bytes(Allocate, Release, page_, partName.c_str(), nullptr, nullptr, &data, &size);
     }
-    CJsonLine line(call);
+    CJsonLine line(call, output.LineBuffer());
     line.Latin1("name", partName.c_str()).Boolean("ok", ok && data).Number("size", ok ? size : 0);
     if (ok && data) {
         line.Utf8("sha256", Digest({kind, partName}, data, size));

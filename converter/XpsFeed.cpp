@@ -24,7 +24,7 @@ CONVERTER_EXPORT std::int32_t XpsSetConvResAPI(void* feed, void* page, GetXPSFon
     COutputChannel* output = Output(feed);
     if (!output)
         return 0;
-    output->Deliver(CJsonLine("XpsSetConvResAPI")
+    output->Deliver(CJsonLine("XpsSetConvResAPI", output->LineBuffer())
                         .Number("page", page ? 1 : 0)
                         .Number("callbacks", (font ? 1 : 0) + (icc ? 1 : 0) + (image ? 1 : 0))
                         .Number("reserved", (reserved1 ? 1 : 0) + (reserved2 ? 1 : 0))
@@ -44,7 +44,7 @@ CONVERTER_EXPORT std::int32_t XpsSetPageDevice(void* feed, std::uint8_t one, std
     COutputChannel* output = Output(feed);
     if (!output)
         return 0;
-    output->Deliver(CJsonLine("XpsSetPageDevice")
+    output->Deliver(CJsonLine("XpsSetPageDevice", output->LineBuffer())
                         .Number("width", width)
                         .Number("height", height)
                         .Number("resX", resolutionX)
@@ -65,7 +65,7 @@ CONVERTER_EXPORT std::int32_t XPSStartElem(const char* name, void* feed)
     COutputChannel* output = Output(feed);
     if (!output || !name)
         return 0;
-    output->Deliver(CJsonLine("XPSStartElem").Latin1("name", name).Finish());
+    output->Deliver(CJsonLine("XPSStartElem", output->LineBuffer()).Latin1("name", name).Finish());
     return 1;
 }
 
@@ -74,7 +74,7 @@ CONVERTER_EXPORT std::int32_t XPSReadAtt(const char* name, const void* value, vo
     COutputChannel* output = Output(feed);
     if (!output || !name || !value)
         return 0;
-    CJsonLine line("XPSReadAtt");
+    CJsonLine line("XPSReadAtt", output->LineBuffer());
     line.Latin1("name", name);
     if (std::string_view(name) == "UnicodeString")
         line.Utf16("value", static_cast<const char16_t*>(value));
@@ -91,7 +91,7 @@ CONVERTER_EXPORT std::int32_t XPSEndElem(const char* name, void* feed)
     COutputChannel* output = Output(feed);
     if (!output || !name)
         return 0;
-    output->Deliver(CJsonLine("XPSEndElem").Latin1("name", name).Finish());
+    output->Deliver(CJsonLine("XPSEndElem", output->LineBuffer()).Latin1("name", name).Finish());
     return 1;
 }
 
@@ -100,7 +100,7 @@ CONVERTER_EXPORT std::int32_t XPSEndCurElem(void* feed)
     COutputChannel* output = Output(feed);
     if (!output)
         return 0;
-    output->Deliver(CJsonLine("XPSEndCurElem").Finish());
+    output->Deliver(CJsonLine("XPSEndCurElem", output->LineBuffer()).Finish());
     return 1;
 }
 

@@ -2,7 +2,8 @@
 // The ConverterImage blocks of the images a job served, kept for the job within a budget, so that a
 // logo on every page is decoded once. A block is kept under the image part itself (the package's
 // pages share one part object for a shared resource), which it holds so that no other part can take
-// its address while it is kept.
+// its address while it is kept. The bytes of the fonts and colour profiles served are kept the same
+// way, under their parts, so that a page does not read them again.
 //
 // The converter calls GetXPSImageData with the page alone: a page being converted is tied to its
 // job's cache by a CPageImageCacheBinding, and the callback looks the cache up by the page.

@@ -69,6 +69,17 @@ std::int32_t ServePartBytes(ConverterAllocateFn allocate, ConverterReleaseFn rel
     const HRESULT hr = GuardResult([&]() -> HRESULT {
         ComPtr<Part> part;
         ThrowIfFailed(FindPageResource(static_cast<IFixedPage*>(page), partName, &part));
+        // Every page asks again for the same fonts: the bytes read once are served from the job's cache.
+        CDecodedImageCache* const cache = CPageImageCacheBinding::For(page);
+        IUnknown* const key = part.Get();
+        if (const auto kept = cache ? cache->Find(key) : nullptr) {
+            block = allocate(static_cast<std::uint32_t>(kept->block.size()));
+            if (!block)
+                return E_OUTOFMEMORY;
+            std::memcpy(block, kept->block.data(), kept->block.size());
+            *size = static_cast<std::uint32_t>(kept->block.size());
+            return S_OK;
+        }
         ComPtr<IPrintReadStream> stream;
         std::uint64_t partSize = 0;
         ThrowIfFailed(WaitForPartSize(part.Get(), wait, &stream, &partSize));
@@ -80,6 +91,10 @@ std::int32_t ServePartBytes(ConverterAllocateFn allocate, ConverterReleaseFn rel
         if (!ReadWhole(stream.Get(), static_cast<std::uint8_t*>(block), static_cast<std::uint32_t>(partSize)))
             return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
         *size = static_cast<std::uint32_t>(partSize);
+        if (cache && *size > 0 && cache->Takes(*size)) {
+            const auto* bytes = static_cast<const std::uint8_t*>(block);
+            cache->Keep(key, std::make_shared<const DecodedImage>(DecodedImage{ComPtr<IUnknown>(key), {bytes, bytes + *size}}));
+        }
         return S_OK;
     });
     if (FAILED(hr)) {

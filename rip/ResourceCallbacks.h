@@ -2,8 +2,8 @@
 // The resource callbacks the converter calls back while it converts a page: the bytes of a font or
 // colour profile part, or a decoded image as a ConverterImage, of the page given to
 // XpsSetConvResAPI. Exported by the deliverable with C linkage. They keep no state of their own: an
-// image of a page tied to its job's cache (DecodedImageCache.h) is decoded once and then served
-// from there, byte for byte the same. Every failure answers 0 with a null result, and the converter's allocator is not asked for
+// image of a page tied to its job's cache (DecodedImageCache.h) is decoded once and a font or
+// profile read once, then served from there, byte for byte the same. Every failure answers 0 with a null result, and the converter's allocator is not asked for
 // memory when the part is refused, unknown or not yet decodable.
 #include "rip/ConverterApi.h"
 #include "rip/PageResource.h"

@@ -403,6 +403,45 @@ TEST_F(ResourceCallbacksTest, AnImageIsDecodedOnceForTheJobWithinItsBudget)
     EXPECT_EQ(allocator.allocations, allocator.releases);
 }
 
+// A colour profile part counting the readers asked of it; fonts take the same way.
+class CCountedProfilePart final : public CTestProfilePart {
+public:
+    using CTestProfilePart::CTestProfilePart;
+    HRESULT GetStream(IPrintReadStream** stream) override
+    {
+        ++streams;
+        return CTestProfilePart::GetStream(stream);
+    }
+    int streams = 0;
+};
+
+TEST_F(ResourceCallbacksTest, APartsBytesAreReadOnceForTheJob)
+{
+    const auto profile = MakeTestObject<CCountedProfilePart>("/Resources/p.icc", "profile bytes");
+    page->resources["/Resources/p.icc"] = ComPtr<IUnknown>(static_cast<IUnknown*>(profile.Get()));
+    const auto served = [&] {
+        void* data = nullptr;
+        std::uint32_t size = 0;
+        if (!ServeProfileData(Allocate, Release, page.Get(), "/Resources/p.icc", &data, &size, kShortWait))
+            return std::string();
+        std::string bytes(static_cast<char*>(data), size);
+        Release(data);
+        return bytes;
+    };
+    CDecodedImageCache job(kDecodedImageBudget);
+    {
+        const CPageImageCacheBinding binding(page.Get(), &job);
+        EXPECT_EQ(served(), "profile bytes");
+        EXPECT_EQ(served(), "profile bytes");
+        EXPECT_EQ(served(), "profile bytes");
+    }
+    EXPECT_EQ(profile->streams, 1);
+    EXPECT_EQ(served(), "profile bytes");
+    EXPECT_EQ(profile->streams, 2) << "the page is no longer tied to the job";
+    EXPECT_EQ(allocator.allocations, 4);
+    EXPECT_EQ(allocator.allocations, allocator.releases);
+}
+
 TEST_F(ResourceCallbacksTest, UndecodableImagesFail)
 {
     AddResource<CTestImagePart>("/Resources/text.png", "not an image at all");
