@@ -186,7 +186,17 @@ TEST(CupsFilterTest, APdfCarriesTheJobsUserAndTimeAndPdftopdfsLines)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string pdf = ReadFileText(scratch.File("job.pdf"));
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
-    EXPECT_NE(pdf.substr(0, 300).find("\n%%PDFTOPDFNumCopies : 3\n%%PDFTOPDFCollate : true\n"), std::string::npos);
+    // No filter comes after the PDF on this printer: the three copies are in it, which asks for one.
+    EXPECT_NE(pdf.substr(0, 300).find("\n%%PDFTOPDFNumCopies : 1\n%%PDFTOPDFCollate : true\n"), std::string::npos);
+    const ProcessResult single = RunProcess({"/bin/sh", "-c",
+        "TZ=UTC PPD=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd TMPDIR=\"$2\" exec \"$0\" 5 ann t 1 "
+        "'footer=user,date collate time-at-creation=1767323045' \"$1\" > \"$3\"",
+        PdfFilter(scratch), Job(), scratch.File("tmp"), scratch.File("one.pdf")});
+    ASSERT_EQ(single.exitCode, 0) << single.err;
+    const auto pages = [](const std::string& file) { return RunProcess({"/usr/bin/pdfinfo", file}).out; };
+    const std::string one = pages(scratch.File("one.pdf")), three = pages(scratch.File("job.pdf"));
+    const auto count = [](const std::string& info) { return std::atoi(info.c_str() + info.find("Pages:") + 6); };
+    EXPECT_EQ(count(three), 3 * count(one)) << one << three;
     const ProcessResult text = RunProcess({"/usr/bin/pdftotext", "-l", "1", scratch.File("job.pdf"), "-"});
     EXPECT_NE(text.out.find("ann"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("2026-01-02"), std::string::npos) << text.out;

@@ -301,17 +301,6 @@ TEST_F(CupsQueueTest, ABrokenPackageFailsItsJobAndNotTheQueue)
     }
 }
 
-TEST_F(CupsQueueTest, UnmadeCopiesAndPageRangesShowInTheJobsState)
-{
-    const int id = Print("xq", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"-n3"});
-    ASSERT_GT(id, 0);
-    ASSERT_TRUE(WaitForEnd(id).completed);
-    EXPECT_EQ(JobStatus("xq", id), "copies: the job asks for 3; one is printed");
-    const int ranged = Print("xq", CorpusDir() + "/xps/pdfsharp-xps-Chinese.xps", {"page-ranges=2-3"});
-    ASSERT_TRUE(WaitForEnd(ranged).completed);
-    EXPECT_EQ(JobStatus("xq", ranged), "page-ranges=2-3: not applied; every page is printed");
-}
-
 TEST_F(CupsQueueTest, APostScriptPrinterGetsTheLaidOutSheetsOnce)
 {
     const std::string job = CorpusDir() + "/xps/" + kCupsJob;
@@ -327,6 +316,8 @@ TEST_F(CupsQueueTest, APostScriptPrinterGetsTheLaidOutSheetsOnce)
         {{"booklet=on", "sides=two-sided-short-edge"}, 20, "<</Duplex true/Tumble true>>setpagedevice"},
         // Collated copies are made by pstops from the PDF's NumCopies line, the whole job twice.
         {{"-n2", "collate=true"}, 2 * kCupsJobPages, "<</Duplex false>>setpagedevice"},
+        // Sheet sides 2 and 3 of the 2-up job, chosen once by the chain: pages 3 to 6 on two sides.
+        {{"number-up=2", "page-ranges=2-3"}, 2, "<</Duplex false>>setpagedevice"},
     };
     for (const Case& c : cases) {
         const int id = Print("ps", job, c.options);
@@ -395,10 +386,6 @@ TEST_F(CupsQueueTest, AGenericPdfPrinterGetsThePageManagedPdf)
     EXPECT_NE(head.find("%%PDFTOPDFCollate : false\n"), std::string::npos) << head;
 }
 
-} // namespace
-
-namespace {
-
 // Each page's markup as the converter was fed it, in the order it came.
 std::vector<std::string> PageMarkups(const std::string& log)
 {
@@ -413,21 +400,19 @@ TEST_F(CupsQueueTest, PageRangesReverseOrderCopiesAndACustomSizeReachTheDevice)
 {
     // Eleven pages without tickets of their own, which would name their paper.
     const std::string job = CorpusDir() + "/xps/aspose-page-net-input2.xps";
-    const int id = Print(job, {"page-ranges=2-4", "outputorder=reverse", "media=Custom.100x150mm", "copies=3"});
+    const int id = Print("xq", job, {"page-ranges=2-4", "outputorder=reverse", "media=Custom.100x150mm", "copies=3"});
     ASSERT_GT(id, 0);
-    bool completed = false;
-    std::string status;
-    ASSERT_TRUE(WaitForEnd(id, &completed, &status)) << "the job did not end in time:\n" << cupsd_->ErrorLog();
-    ASSERT_TRUE(completed) << status << "\n" << cupsd_->ErrorLog();
+    const JobEnd end = WaitForEnd(id);
+    ASSERT_TRUE(end.completed) << end.log;
 
     // The same pages printed in order by xpschain itself, last first.
-    const std::string direct = scratch_.File("direct.prn");
+    const std::string direct = scratch_->File("direct.prn");
     const ProcessResult run = RunPrint(job, direct, {"--quiet", "-O", "page-ranges=2-4", "-O", "media=Custom.100x150mm"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> expected = PageMarkups(ReadFileText(direct));
     ASSERT_EQ(expected.size(), 3u);
     std::reverse(expected.begin(), expected.end());
-    const std::string log = ReadFileText(device_);
+    const std::string log = ReadFileText(Device("xq"));
     EXPECT_TRUE(PageMarkups(log) == expected) << "the queue's device data holds sides 4, 3, 2";
     EXPECT_EQ(DevModeValues(log, "copies"), std::vector<std::string>(3, "3"));
     // CUPS hands the custom size on in whole points: 283 by 425, 99.8 by 149.9 mm.

@@ -79,7 +79,10 @@ void CheckPdf(const std::string& job, const Mode& mode)
     CScratchDirectory scratch;
     scratch.Write("two-up.xml", kTwoPagesASide);
     const std::string pdf = scratch.File("out.pdf"), sheets = scratch.File("sheets.xps");
+    // One copy, whatever the package's ticket asks for: the PDF would hold its copies, which the
+    // finisher's package only names in its ticket.
     std::vector<std::string> options = mode.options;
+    options.insert(options.end(), {"-O", "copies=1"});
     const ProcessResult printed = RunPrint(job, pdf, options);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
     if (std::string(mode.name) == "booklet")

@@ -340,8 +340,10 @@ TEST(ScaleOutTyping, EveryCorpusPackageIsTypedByContentAndNoOfficeFile)
         GTEST_SKIP() << "no corpus at " << CorpusDir();
     CScratchDirectory scratch;
     std::filesystem::permissions(scratch.Path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
-    CPrivateCupsd cupsd(scratch.File("cups"), "xpschain", XPSCHAIN_CUPS_FILTER,
-                        {kMimeDirectory + "/xpschain.types", kMimeDirectory + "/xpschain.convs"});
+    // Only the typing is asked: the MIME rules, no filter of ours.
+    PrivateCupsdFiles files;
+    files.mimeRules = {kMimeDirectory + "/xpschain.types", kMimeDirectory + "/xpschain.convs"};
+    CPrivateCupsd cupsd(scratch.File("cups"), files);
     std::string error;
     ASSERT_TRUE(cupsd.Start(&error)) << error;
     // A raw queue takes every type; stopped, it keeps the jobs.
