@@ -1,6 +1,5 @@
 #include "framework/FixedPageShape.h"
 
-#include "framework/MarkupNumbers.h"
 #include "framework/PartMarkup.h"
 #include "framework/SaxHandlerBase.h"
 
@@ -22,14 +21,20 @@ public:
 
 } // namespace
 
-PageShape ReadFixedPageShape(IFixedPage* page)
+bool ReadFixedPageStartGeometry(IFixedPage* page, FixedPageGeometry* geometry)
 {
     ComPtr<CPageShapeHandler> handler;
     handler.Attach(new CPageShapeHandler());
     if (ParsePartMarkup(page, handler.Get()) != kRootRead)
-        return PageShape::kUnknown;
-    const FixedPageGeometry& geometry = handler->geometry;
-    if (!geometry.width || !geometry.height || *geometry.width == *geometry.height)
+        return false;
+    *geometry = handler->geometry;
+    return true;
+}
+
+PageShape ReadFixedPageShape(IFixedPage* page)
+{
+    FixedPageGeometry geometry;
+    if (!ReadFixedPageStartGeometry(page, &geometry) || !geometry.width || !geometry.height || *geometry.width == *geometry.height)
         return PageShape::kUnknown;
     return *geometry.width > *geometry.height ? PageShape::kLandscape : PageShape::kPortrait;
 }

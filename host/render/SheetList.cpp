@@ -2,9 +2,8 @@
 
 #include <unordered_map>
 
-#include "framework/MarkupNumbers.h"
+#include "framework/FixedPageShape.h"
 #include "framework/PartMarkup.h"
-#include "framework/SaxHandlerBase.h"
 #include "host/package/PackageReader.h"
 #include "host/render/TicketRecord.h"
 #include "host/runner/JobOutputSettings.h"
@@ -13,19 +12,6 @@
 #include "layout/settings/PosterSettings.h"
 
 namespace {
-
-// Ends the parse once the page's root is read: the rest of the page need not be.
-constexpr HRESULT kRootRead = static_cast<HRESULT>(0x8004A002);
-
-class CPageSize final : public CSaxHandlerBase {
-public:
-    HRESULT startElement(std::string_view, std::string_view, std::string_view, SaxAttributes attributes) override
-    {
-        geometry = ReadFixedPageGeometry(attributes);
-        return kRootRead;
-    }
-    FixedPageGeometry geometry;
-};
 
 // Whether the ticket's duplex setting is two-sided; false when it has none.
 bool TwoSidedTicket(const std::string& text, bool* twoSided)
@@ -101,12 +87,10 @@ bool ReadSheetList(const std::string& path, const std::string& userTicketXml, Sh
         if (FAILED(part->QueryInterface(IFixedPage::kIid, page.PutVoid())))
             continue;
         SheetSide side;
-        ComPtr<CPageSize> size;
-        size.Attach(new CPageSize());
-        if (ParsePartMarkup(page.Get(), size.Get()) == kRootRead && size->geometry.width && size->geometry.height &&
-            *size->geometry.width > 0 && *size->geometry.height > 0) {
-            side.width = *size->geometry.width;
-            side.height = *size->geometry.height;
+        if (FixedPageGeometry geometry; ReadFixedPageStartGeometry(page.Get(), &geometry) && geometry.width && geometry.height &&
+                                        *geometry.width > 0 && *geometry.height > 0) {
+            side.width = *geometry.width;
+            side.height = *geometry.height;
         }
         if (SUCCEEDED(page->GetPrintTicket(ticket.Put())) && ticket) {
             auto known = posterTickets.find(ticket.Get());
