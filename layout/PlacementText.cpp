@@ -45,9 +45,10 @@ std::optional<std::string> FixedPageClipText(SaxAttributes attributes)
 {
     const SaxAttribute* width = FindAttribute(attributes, "Width");
     const SaxAttribute* height = FindAttribute(attributes, "Height");
-    const std::optional<float> w = width ? ParseMarkupNumber(width->value) : std::nullopt;
-    const std::optional<float> h = height ? ParseMarkupNumber(height->value) : std::nullopt;
-    if (!w || !h || !(*w > 0) || !(*h > 0))
+    // 0 stands for a missing or unreadable size, which is refused as a size of no area is.
+    const float w = width ? ParseMarkupNumber(width->value).value_or(0.0f) : 0.0f;
+    const float h = height ? ParseMarkupNumber(height->value).value_or(0.0f) : 0.0f;
+    if (!(w > 0) || !(h > 0))
         return std::nullopt;
-    return PageClipText(*w, *h);
+    return PageClipText(w, h);
 }
