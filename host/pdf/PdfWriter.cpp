@@ -1,31 +1,178 @@
 #include "host/pdf/PdfWriter.h"
 
+#include <cstdio>
+#include <deque>
 #include <exception>
-#include <memory>
+#include <map>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <unistd.h>
+
+#include "host/pdf/PdfFile.h"
 
 namespace {
 
-// Puts the joined pages in order, a page named again as a shallow copy of its first.
-bool Arrange(QPDFPageDocumentHelper& pages, const std::vector<std::size_t>& order, std::string* error)
-{
-    const std::vector<QPDFPageObjectHelper> drawn = pages.getAllPages();
-    for (const std::size_t position : order)
-        if (position >= drawn.size()) {
-            *error = "the PDF's page order names page " + std::to_string(position + 1) + " of " + std::to_string(drawn.size());
-            return false;
+// A page written, kept to be named in the page tree and given again for a copy.
+struct WrittenPage {
+    int number;
+    std::string dictionary;
+};
+
+// Copies the pages of one part, with everything they use, into the file under new numbers; the
+// page tree and the catalog are the joined file's own. A part's objects are read through libqpdf
+// and freed with it, so the join holds one part at a time.
+class CPartCopier {
+public:
+    CPartCopier(CPdfFile& file, int pageTree) : file_(file), pageTree_(pageTree) {}
+
+    // Appends the part's pages to *pages; the number of its trailer's Info, or 0.
+    int Copy(QPDF& part, std::vector<WrittenPage>* pages)
+    {
+        numbers_.clear();
+        QPDFPageDocumentHelper document(part);
+        // A page gets what it inherits from the part's page tree, which is not copied.
+        document.pushInheritedAttributesToPage();
+        // The pages are numbered first, so that a reference to a page from elsewhere (a link's)
+        // is not taken for an object to copy on its own.
+        const std::vector<QPDFPageObjectHelper> partPages = document.getAllPages();
+        const std::size_t first = pages->size();
+        for (const QPDFPageObjectHelper& page : partPages)
+            pages->push_back({numbers_[page.getObjectHandle().getObjGen()] = file_.Reserve(), {}});
+        for (std::size_t i = 0; i < partPages.size(); ++i) {
+            WrittenPage& page = (*pages)[first + i];
+            page.dictionary = Dictionary(partPages[i].getObjectHandle(), true);
+            file_.Object(page.number, page.dictionary);
+            WriteQueued();
         }
-    for (QPDFPageObjectHelper page : drawn)
-        pages.removePage(page);
-    std::vector<bool> placed(drawn.size(), false);
-    for (const std::size_t position : order) {
-        QPDFPageObjectHelper page = drawn[position];
-        pages.addPage(placed[position] ? page.shallowCopyPage() : page, false);
-        placed[position] = true;
+        QPDFObjectHandle info = part.getTrailer().getKey("/Info");
+        const int number = info.isIndirect() && info.isDictionary() ? NumberOf(info) : 0;
+        WriteQueued();
+        return number;
     }
-    return true;
+
+private:
+    // The new number of an indirect object, queued to be written when first met.
+    int NumberOf(QPDFObjectHandle object)
+    {
+        const auto [found, added] = numbers_.try_emplace(object.getObjGen(), 0);
+        if (added) {
+            found->second = file_.Reserve();
+            queue_.push_back(object);
+        }
+        return found->second;
+    }
+
+    void WriteQueued()
+    {
+        while (!queue_.empty()) {
+            QPDFObjectHandle object = queue_.front();
+            queue_.pop_front();
+            const int number = numbers_.at(object.getObjGen());
+            if (object.isStream()) {
+                const std::shared_ptr<Buffer> data = object.getRawStreamData();
+                file_.Stream(number, Dictionary(object.getDict(), false), data->getBuffer(), data->getSize());
+            } else {
+                file_.Object(number, Value(object, true));
+            }
+        }
+    }
+
+    // A direct value as PDF text, references renumbered; top: the object itself, not a reference.
+    std::string Value(QPDFObjectHandle value, bool top)
+    {
+        if (!top && value.isIndirect())
+            return std::to_string(NumberOf(value)) + " 0 R";
+        if (value.isDictionary())
+            return Dictionary(value, false);
+        if (value.isArray()) {
+            std::string text = "[";
+            for (QPDFObjectHandle item : value.aitems())
+                text += " " + Value(item, false);
+            return text + " ]";
+        }
+        return value.unparse();
+    }
+
+    // A page's parent becomes the joined page tree; a stream's Length is written with its data.
+    std::string Dictionary(QPDFObjectHandle dictionary, bool page)
+    {
+        std::string text = "<<";
+        for (auto& [key, item] : dictionary.ditems()) {
+            if (key == "/Length" || (page && key == "/Parent"))
+                continue;
+            text += " " + QPDFObjectHandle::newName(key).unparse() + " " + Value(item, false);
+        }
+        if (page)
+            text += " /Parent " + std::to_string(pageTree_) + " 0 R";
+        return text + " >>";
+    }
+
+    CPdfFile& file_;
+    const int pageTree_;
+    std::map<QPDFObjGen, int> numbers_;  // the part's objects written or queued
+    std::deque<QPDFObjectHandle> queue_;
+};
+
+// The version a part's header line names ("1.5"), or empty.
+std::string HeaderVersion(const std::string& path)
+{
+    char line[16] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    const std::size_t size = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    const std::string text(line, size);
+    return text.compare(0, 5, "%PDF-") == 0 && text.size() >= 8 ? text.substr(5, 3) : std::string();
+}
+
+bool Join(const PdfWriteRequest& request, const std::string& header, std::string* error)
+{
+    std::string version = "1.4";
+    for (const std::string& part : request.parts)
+        version = std::max(version, HeaderVersion(part));
+    CPdfFile file;
+    if (!file.Open(request.output, version, header, error))
+        return false;
+    const int catalog = file.Reserve();
+    const int pageTree = file.Reserve();
+    CPartCopier copier(file, pageTree);
+    std::vector<WrittenPage> pages;
+    int info = 0;
+    for (const std::string& path : request.parts) {
+        QPDF part;
+        part.setSuppressWarnings(true);
+        part.processFile(path.c_str());
+        const int partInfo = copier.Copy(part, &pages);
+        info = info != 0 ? info : partInfo;
+    }
+    std::string kids;
+    if (request.order.empty()) {
+        for (const WrittenPage& page : pages)
+            kids += " " + std::to_string(page.number) + " 0 R";
+    } else {
+        // A page named again is a copy: a page object of its own sharing the first one's content
+        // and resources.
+        std::vector<bool> placed(pages.size(), false);
+        for (const std::size_t position : request.order) {
+            if (position >= pages.size()) {
+                *error = "the PDF's page order names page " + std::to_string(position + 1) + " of " + std::to_string(pages.size());
+                return false;
+            }
+            int number = pages[position].number;
+            if (placed[position]) {
+                number = file.Reserve();
+                file.Object(number, pages[position].dictionary);
+            }
+            placed[position] = true;
+            kids += " " + std::to_string(number) + " 0 R";
+        }
+    }
+    const std::size_t count = request.order.empty() ? pages.size() : request.order.size();
+    file.Object(pageTree, "<< /Type /Pages /Count " + std::to_string(count) + " /Kids [" + kids + " ] >>");
+    file.Object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pageTree) + " 0 R >>");
+    return file.Close(catalog, info, error);
 }
 
 } // namespace
@@ -44,30 +191,13 @@ bool WritePdf(const PdfWriteRequest& request, std::string* error)
         *error = "the PDF has no pages";
         return false;
     }
+    bool written = false;
     try {
-        // One part is written as it is; several are joined into the first, which keeps the
-        // others' objects only as their pages take them.
-        std::vector<std::unique_ptr<QPDF>> parts;
-        for (const std::string& path : request.parts) {
-            parts.push_back(std::make_unique<QPDF>());
-            parts.back()->setSuppressWarnings(true);
-            parts.back()->processFile(path.c_str());
-        }
-        QPDF& joined = *parts.front();
-        QPDFPageDocumentHelper pages(joined);
-        for (std::size_t i = 1; i < parts.size(); ++i)
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*parts[i]).getAllPages())
-                pages.addPage(page, false);
-        if (!request.order.empty() && !Arrange(pages, request.order, error))
-            return false;
-        QPDFWriter writer(joined, request.output.c_str());
-        // The parts' streams are compressed already: they are copied, not decoded again.
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setExtraHeaderText(header);
-        writer.write();
-        return true;
+        written = Join(request, header, error);
     } catch (const std::exception& failure) {
         *error = std::string("cannot write the PDF: ") + failure.what();
-        return false;
     }
+    if (!written)
+        unlink(request.output.c_str());
+    return written;
 }

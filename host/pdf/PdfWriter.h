@@ -1,7 +1,8 @@
 #pragma once
 // The PDF a job's output becomes: the pages of PDF parts drawn one after the other (by one
-// renderer process or several), joined in order into one file with libqpdf; each font and image
-// a part holds is written once for that part.
+// renderer process or several), joined in order into one file. Each part is read with libqpdf and
+// its objects written out at once (PdfFile.h), so the join holds one part at a time, whatever the
+// job's length; each font and image a part holds is written once for that part.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -164,8 +164,11 @@ bool CContainedRenderer::RenderPdfShare(const RenderJob& job, const std::vector<
     std::vector<PageToDraw> pages;
     for (std::size_t i = first; i < last; ++i)
         pages.push_back(slices[i / job.partPages].pages[i % job.partPages]);
-    // Ranges of pages still to draw, in order, each by a process of its own into a file of its own.
-    std::deque<std::pair<std::size_t, std::size_t>> ranges = {{0, pages.size()}};
+    // Ranges of pages still to draw, in order, each by a process of its own into a file of its own:
+    // one a slice to begin with, so that joining the files holds one slice's objects at a time.
+    std::deque<std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t from = 0; from < pages.size(); from += job.partPages)
+        ranges.push_back({from, std::min(pages.size(), from + job.partPages)});
     while (!ranges.empty()) {
         const auto [from, to] = ranges.front();
         ranges.pop_front();

@@ -21,8 +21,8 @@ struct RenderJob {
     RenderTarget target = RenderTarget::kPdf;
     std::string directory;           // a private directory for the drawings and page lists
     double dpi = 0;                  // pictures: their resolution
-    // PDF: the processes drawing shares of the job side by side, each into a file of its own, and
-    // the pages of each package they draw from (SheetSlices.h).
+    // PDF: the processes drawing shares of the job side by side, and the pages of each package
+    // they draw from (SheetSlices.h), each drawn into a file of its own.
     std::size_t processes = 1;
     std::size_t partPages = 100;
 };

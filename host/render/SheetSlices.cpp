@@ -14,6 +14,15 @@ struct OpenSlice {
     std::map<std::size_t, std::size_t> sides;  // the sheets' side → the slice's
 };
 
+// Writes the slice's package out; its writer stays for a failure's message.
+HRESULT Finish(OpenSlice* slice)
+{
+    const HRESULT hr = slice->writer->CloseSender();
+    if (SUCCEEDED(hr))
+        slice->writer = nullptr;
+    return hr;
+}
+
 std::string Failure(IUnknown* reader, IUnknown* writer, const char* fallback)
 {
     PackageError error = LastPackageError(reader);
@@ -49,10 +58,6 @@ bool WriteSheetSlices(const std::string& sheets, const std::vector<std::vector<P
         if (open[s].sides.empty())
             continue;
         (*slices)[s].package = directory + "/slice-" + std::to_string(s) + ".xps";
-        if (FAILED(CreateXpsPackageWriter((*slices)[s].package, PackageFamilyOf(reader.Get()), &open[s].writer, &failure))) {
-            *error = failure.Failed() ? failure.Text() : "cannot write a part of the sheets";
-            return false;
-        }
     }
     ComPtr<IFixedDocumentSequence> sequence;
     ComPtr<IFixedDocument> document;
@@ -83,11 +88,18 @@ bool WriteSheetSlices(const std::string& sheets, const std::vector<std::vector<P
         }
         if (FAILED(QueryTo(part.Get(), &page)))
             continue;
-        const auto found = users.find(side++);
+        const std::size_t current = side++;
+        const auto found = users.find(current);
         if (found == users.end())
             continue;
         for (const std::size_t s : found->second) {
             OpenSlice& slice = open[s];
+            // A slice's writer (its buffers) is made with its first side.
+            if (slice.document == 0 &&
+                FAILED(CreateXpsPackageWriter((*slices)[s].package, PackageFamilyOf(reader.Get()), &slice.writer, &failure))) {
+                *error = failure.Failed() ? failure.Text() : "cannot write a part of the sheets";
+                return false;
+            }
             HRESULT hr = S_OK;
             if (slice.document == 0)
                 hr = slice.writer->SendFixedDocumentSequence(sequence.Get());
@@ -96,6 +108,10 @@ bool WriteSheetSlices(const std::string& sheets, const std::vector<std::vector<P
             slice.document = documents;
             if (SUCCEEDED(hr))
                 hr = slice.writer->SendFixedPage(page.Get());
+            // A slice is finished with its last side, so that only the slices being filled
+            // hold their pages, not the whole job's.
+            if (SUCCEEDED(hr) && current == slice.sides.rbegin()->first)
+                hr = Finish(&slice);
             if (FAILED(hr)) {
                 *error = Failure(reader.Get(), slice.writer.Get(), "cannot write a part of the sheets");
                 return false;
@@ -103,7 +119,7 @@ bool WriteSheetSlices(const std::string& sheets, const std::vector<std::vector<P
         }
     }
     for (std::size_t s = 0; s < parts.size(); ++s) {
-        if (open[s].writer && FAILED(open[s].writer->CloseSender())) {
+        if (open[s].writer && FAILED(Finish(&open[s]))) {
             *error = Failure(reader.Get(), open[s].writer.Get(), "cannot write a part of the sheets");
             return false;
         }
