@@ -1,6 +1,7 @@
 #include "host/render/ContainedRenderer.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <deque>
 #include <thread>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,30 +120,45 @@ bool CContainedRenderer::RunProgram(const std::vector<std::string>& arguments, R
         return spawned == 0;
     }
 
-    std::FILE* reports = fdopen(pipeFds[0], "r");
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    ssize_t length = 0;
-    while (reports && (length = getline(&buffer, &size, reports)) > 0) {
-        std::string line(buffer, static_cast<std::size_t>(length));
-        if (line.back() == '\n')
-            line.pop_back();
-        std::size_t page = 0;
-        std::string rest;
-        if (line == "done")
-            run->done = true;
-        else if (line.rfind("begin ", 0) == 0 && ReportNumber(line, &page, nullptr))
-            run->begun = page + 1;
-        else if (line.rfind("failed ", 0) == 0 && ReportNumber(line, &page, &rest))
-            run->refused.push_back({page, rest.empty() ? "the renderer refused it" : rest});
-        else if (line.rfind("error ", 0) == 0)
-            run->error = line.substr(6);
+    // A page may take its time, but not for ever: a renderer silent for longer than the limit
+    // is ended, and its page counts as one that brought it down.
+    bool overdue = false;
+    std::string pending;
+    auto deadline = std::chrono::steady_clock::now() + pageLimit_;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        const int polled = overdue ? 1 : poll(&ready, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0) {
+            overdue = true;
+            kill(pid, SIGKILL);
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t length = polled < 0 ? -1 : read(pipeFds[0], buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(length));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            std::size_t page = 0;
+            std::string rest;
+            if (line == "done")
+                run->done = true;
+            else if (line.rfind("begin ", 0) == 0 && ReportNumber(line, &page, nullptr)) {
+                run->begun = page + 1;
+                deadline = std::chrono::steady_clock::now() + pageLimit_;
+            } else if (line.rfind("failed ", 0) == 0 && ReportNumber(line, &page, &rest))
+                run->refused.push_back({page, rest.empty() ? "the renderer refused it" : rest});
+            else if (line.rfind("error ", 0) == 0)
+                run->error = line.substr(6);
+        }
     }
-    std::free(buffer);
-    if (reports)
-        std::fclose(reports);
-    else
-        close(pipeFds[0]);
+    close(pipeFds[0]);
     {
         const std::lock_guard<std::mutex> hold(lock_);
         std::erase(children_, pid);
@@ -149,9 +166,9 @@ bool CContainedRenderer::RunProgram(const std::vector<std::string>& arguments, R
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    if (overdue || !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         run->done = false;
-        run->ending = Ending(status);
+        run->ending = overdue ? "the renderer took more than " + std::to_string(pageLimit_.count()) + " seconds to draw it" : Ending(status);
     }
     return true;
 }

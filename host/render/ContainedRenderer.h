@@ -1,9 +1,10 @@
 #pragma once
 // The sheets of a processed job drawn where the renderer's faults cannot reach the job: in a
 // process of their own (xpschain-render, RenderReport.h). A page the renderer refuses, or that
-// brings its process down (an abort, a stack overflow inside libgxps), is reported and drawn
+// brings its process down (an abort, a stack overflow inside libgxps) or hangs on it, is reported and drawn
 // blank (PDF) or not at all (pictures); the other pages are drawn as if it were not there.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -14,6 +15,9 @@
 #include "host/render/SheetSlices.h"
 
 enum class RenderTarget { kPdf, kPictures };
+
+// A page the renderer draws for longer than this (it hangs on it) counts as one it cannot draw.
+inline constexpr std::chrono::seconds kRenderPageLimit{120};
 
 struct RenderJob {
     std::string sheets;              // the package the pages come from
@@ -42,8 +46,11 @@ struct RenderResult {
 
 class CContainedRenderer {
 public:
-    // program: the path of xpschain-render.
-    explicit CContainedRenderer(std::string program) : program_(std::move(program)) {}
+    // program: the path of xpschain-render; pageLimit: the longest a page may take to draw.
+    explicit CContainedRenderer(std::string program, std::chrono::seconds pageLimit = kRenderPageLimit)
+        : program_(std::move(program)), pageLimit_(pageLimit)
+    {
+    }
     CContainedRenderer(const CContainedRenderer&) = delete;
     CContainedRenderer& operator=(const CContainedRenderer&) = delete;
 
@@ -74,6 +81,7 @@ private:
     bool RenderPictures(const RenderJob& job, RenderResult* result, std::string* error);
 
     const std::string program_;
+    const std::chrono::seconds pageLimit_;
     std::mutex lock_;
     std::vector<pid_t> children_;  // running, not yet reaped; guarded by lock_
     bool interrupted_ = false;  // guarded by lock_
