@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/PartMarkup.h"
+#include "platform/com/Stream.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
 
@@ -24,4 +25,42 @@ HRESULT RewritePageMarkup(IFixedPage* page, std::string_view filterName,
     if (FAILED(hr))
         ReportFilterFailure(filterName, reason.empty() ? "a page could not be rewritten" : reason);
     return hr;
+}
+
+HRESULT RewriteWholePageMarkup(IFixedPage* page, const std::function<ComPtr<CSaxHandlerBase>(CMarkupWriter&)>& makeHandler,
+                               std::string* error)
+{
+    if (!page)
+        return E_POINTER;
+    return GuardResult([&] {
+        ComPtr<IStream> buffer;
+        HRESULT hr = CreateStreamOnHGlobal(buffer.Put());
+        if (FAILED(hr))
+            return hr;
+        std::string markup;
+        {
+            CMarkupWriter writer(buffer.Get());
+            ComPtr<CSaxHandlerBase> handler = makeHandler(writer);
+            hr = handler ? ParsePartMarkup(page, handler.Get(), error) : E_OUTOFMEMORY;
+            if (SUCCEEDED(hr))
+                hr = writer.Flush();
+        }
+        if (SUCCEEDED(hr))
+            hr = buffer->Seek(0, STREAM_SEEK_SET, nullptr);
+        if (SUCCEEDED(hr))
+            hr = ReadStreamToEnd(buffer.Get(), &markup);
+        ComPtr<IPrintWriteStream> stream;
+        if (SUCCEEDED(hr))
+            hr = page->GetWriteStream(stream.Put());
+        for (std::size_t written = 0; SUCCEEDED(hr) && written < markup.size();) {
+            ULONG count = 0;
+            hr = stream->WriteBytes(markup.data() + written, static_cast<ULONG>(markup.size() - written), &count);
+            if (SUCCEEDED(hr) && count == 0)
+                hr = E_FAIL;
+            written += count;
+        }
+        if (SUCCEEDED(hr))
+            stream->Close();
+        return hr;
+    });
 }

@@ -1,7 +1,5 @@
 #include "prep/FontResource.h"
 
-#include <algorithm>
-
 #include "platform/com/Bstr.h"
 #include "platform/com/XDException.h"
 #include "prep/OverlayAttributes.h"
@@ -9,7 +7,6 @@
 namespace {
 
 constexpr std::size_t kLongestFaceName = 31;
-constexpr std::size_t kWritePiece = 65536;
 
 // The characters of a UTF-8 text as code points; a surrogate pair of UTF-16 is one character.
 std::u32string Characters(std::string_view text)
@@ -120,22 +117,21 @@ HRESULT CFontResource::GetPartName(std::string* name)
     });
 }
 
-HRESULT CFontResource::WritePart(IPartBase* part, IPrintWriteStream* stream)
+HRESULT CFontResource::GetContent(const std::string** content)
 {
-    if (!part || !stream)
-        return E_POINTER;
+    *content = fontData_.get();
+    return S_OK;
+}
+
+HRESULT CFontResource::DescribePart(IPartBase* part)
+{
     ComPtr<IPartFont> font;
     if (FAILED(QueryTo(part, &font)))
         return E_NOINTERFACE;
-    HRESULT hr = font->SetFontContent(kObfuscatedFontContentType);
+    const HRESULT hr = font->SetFontContent(kObfuscatedFontContentType);
     if (FAILED(hr))
         return hr;
     // The package writer obfuscates the bytes, keyed by the GUID of the part's name.
     font->SetFontOptions(Font_Obfusticate);
-    const std::string& data = *fontData_;
-    for (std::size_t at = 0; at < data.size() && SUCCEEDED(hr); at += kWritePiece) {
-        ULONG written = 0;
-        hr = stream->WriteBytes(data.data() + at, static_cast<ULONG>(std::min(kWritePiece, data.size() - at)), &written);
-    }
-    return hr;
+    return S_OK;
 }

@@ -31,7 +31,6 @@ public:
     // The glyph of one character (one code point) through the font's format 12 character map.
     bool LookupGlyphIndex(char32_t character, std::uint32_t* index) const;
 
-    HRESULT WritePart(IPartBase* part, IPrintWriteStream* stream) override;
     // The face name and the font file it became: two faces one file serves share a part.
     HRESULT GetKey(std::string* key) override;
     // "/XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX.odttf" after the resource's GUID.
@@ -47,6 +46,11 @@ public:
     const FontTextMetrics& TextMetrics() const { return textMetrics_; }
     const FontLineMetrics& LineMetrics() const { return lineMetrics_; }
     const std::string& FontData() const { return *fontData_; }
+
+protected:
+    // The regular face's font data, as it stands.
+    HRESULT GetContent(const std::string** content) override;
+    HRESULT DescribePart(IPartBase* part) override;
 
 private:
     OverlayContext context_;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kWritePiece = 65536;
 const HRESULT kFileNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 const HRESULT kFileTooLarge = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
 
@@ -197,17 +196,16 @@ HRESULT CImageResource::GetPartName(std::string* name)
     });
 }
 
-HRESULT CImageResource::WritePart(IPartBase* part, IPrintWriteStream* stream)
+HRESULT CImageResource::GetContent(const std::string** content)
 {
-    if (!part || !stream)
-        return E_POINTER;
-    HRESULT hr = ConvertImageToPng();
-    for (std::size_t at = 0; SUCCEEDED(hr) && at < png_.size(); at += kWritePiece) {
-        ULONG written = 0;
-        hr = stream->WriteBytes(png_.data() + at, static_cast<ULONG>(std::min(kWritePiece, png_.size() - at)), &written);
-    }
-    if (FAILED(hr))
-        return hr;
+    const HRESULT hr = ConvertImageToPng();
+    if (SUCCEEDED(hr))
+        *content = &png_;
+    return hr;
+}
+
+HRESULT CImageResource::DescribePart(IPartBase* part)
+{
     ComPtr<IPartImage> image;
     if (FAILED(QueryTo(part, &image)))
         return E_NOINTERFACE;

@@ -27,13 +27,17 @@ public:
     // The image's size in 1/96 inch by the PNG's resolution (its pixels when it states none).
     HRESULT GetImageSize(float* width, float* height);
 
-    HRESULT WritePart(IPartBase* part, IPrintWriteStream* stream) override;
     HRESULT GetKey(std::string* key) override;
     // "/WM_<file's name>_<number>.png", the number made from the whole name so that two files of
     // one name in two folders get two parts; characters a part name cannot hold become "_".
     HRESULT GetPartName(std::string* name) override;
     const IID& PartInterface() const override { return IPartImage::kIid; }
     std::string FailureReason() const override { return failureReason_; }
+
+protected:
+    // The PNG, converted when first asked (ConvertImageToPng).
+    HRESULT GetContent(const std::string** content) override;
+    HRESULT DescribePart(IPartBase* part) override;
 
 private:
     // A text property of the pipeline; empty when it is not set.

@@ -1,5 +1,7 @@
 #pragma once
-// What an overlay adds to the package as a part of its own: a font or an image.
+// What an overlay adds to the package as a part of its own, a font or an image: the one way such a
+// part is written, its bytes after the part is told what it holds. Each kind says what makes two
+// resources the same, the part's name and kind, and gives the bytes.
 #include <string>
 
 #include "platform/com/Guid.h"
@@ -9,8 +11,9 @@
 class CPartResource {
 public:
     virtual ~CPartResource() = default;
-    // Writes the part's content into stream; the caller closes it.
-    virtual HRESULT WritePart(IPartBase* part, IPrintWriteStream* stream) = 0;
+    // Makes the content (GetContent), describes part (DescribePart), then writes the content into
+    // stream; the caller closes it. The first failure is returned.
+    HRESULT WritePart(IPartBase* part, IPrintWriteStream* stream);
     // What makes two resources the same (a font face, an image file), compared exactly.
     virtual HRESULT GetKey(std::string* key) = 0;
     // The name a new part of this resource gets.
@@ -19,4 +22,11 @@ public:
     virtual const IID& PartInterface() const = 0;
     // Why making the part's content failed, when the resource can say better than its HRESULT.
     virtual std::string FailureReason() const { return {}; }
+
+protected:
+    // The part's bytes, made when first asked; *content stays valid while the resource lives.
+    virtual HRESULT GetContent(const std::string** content) = 0;
+    // Tells part, of the kind PartInterface names, its content type and how it is stored;
+    // E_NOINTERFACE for a part of another kind.
+    virtual HRESULT DescribePart(IPartBase* part) = 0;
 };

@@ -11,11 +11,6 @@ namespace {
 class CTestFontResource final : public CPartResource {
 public:
     explicit CTestFontResource(int made) : made_(made) {}
-    HRESULT WritePart(IPartBase*, IPrintWriteStream* stream) override
-    {
-        ULONG written = 0;
-        return writeResult != S_OK ? writeResult : stream->WriteBytes("font", 4, &written);
-    }
     HRESULT GetKey(std::string* key) override
     {
         *key = "Arial|400|0";
@@ -30,7 +25,16 @@ public:
 
     HRESULT writeResult = S_OK;
 
+protected:
+    HRESULT GetContent(const std::string** content) override
+    {
+        *content = &content_;
+        return writeResult;
+    }
+    HRESULT DescribePart(IPartBase*) override { return S_OK; }
+
 private:
+    const std::string content_ = "font";
     int made_;
 };
 
