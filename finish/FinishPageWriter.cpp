@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "finish/FinishMarkupText.h"
-#include "framework/MarkupNumbers.h"
-#include "framework/MarkupText.h"
 #include "geometry/FinishTurn.h"
+#include "markup/MarkupNumbers.h"
+#include "markup/MarkupText.h"
 #include "platform/com/XDException.h"
 
 namespace {

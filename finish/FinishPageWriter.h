@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "finish/FinishSettings.h"
-#include "framework/PageRewriter.h"
+#include "markup/PageRewriter.h"
 
 class CFinishPageWriter final : public CPageRewriter {
 public:

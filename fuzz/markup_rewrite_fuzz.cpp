@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "framework/EmbeddedPageWriter.h"
-#include "framework/MarkupCopier.h"
-#include "layout/PageWrapper.h"
 #include "fuzz/LiveObjectCheck.h"
+#include "layout/PageWrapper.h"
+#include "markup/EmbeddedPageWriter.h"
+#include "markup/MarkupCopier.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "layout/ComposedPage.h"
 
-#include "framework/MarkupText.h"
-#include "framework/PageCanvasText.h"
 #include "layout/PlacementText.h"
+#include "markup/MarkupText.h"
+#include "markup/PageCanvasText.h"
 #include "platform/com/XDException.h"
 
 namespace {

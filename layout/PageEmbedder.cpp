@@ -1,7 +1,7 @@
 #include "layout/PageEmbedder.h"
 
-#include "framework/EmbeddedPageWriter.h"
 #include "layout/PlacementText.h"
+#include "markup/EmbeddedPageWriter.h"
 #include "platform/com/XDException.h"
 
 HRESULT EmbedPage(IFixedPage* page, ComposedPage* composed, const SheetEntry& entry, std::string* error)

@@ -1,9 +1,9 @@
 #include "layout/PageWrapper.h"
 
-#include "framework/MarkupNames.h"
-#include "framework/PageCanvasText.h"
-#include "framework/PageRewrite.h"
 #include "layout/PlacementText.h"
+#include "markup/MarkupNames.h"
+#include "markup/PageCanvasText.h"
+#include "markup/PageRewrite.h"
 
 PageWrapper::PageWrapper(CMarkupWriter& writer, std::string transform)
     : CPageRewriter(writer, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kLayout},

@@ -3,7 +3,7 @@
 // Canvas carrying the sheet's transform and clipped to the page, in the page's own part.
 #include <string>
 
-#include "framework/PageRewriter.h"
+#include "markup/PageRewriter.h"
 #include "platform/gdiplus/Matrix.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 

@@ -1,6 +1,6 @@
 #include "layout/PlacementText.h"
 
-#include "framework/MarkupText.h"
+#include "markup/MarkupText.h"
 
 namespace {
 

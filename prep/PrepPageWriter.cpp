@@ -3,11 +3,11 @@
 #include <cmath>
 #include <optional>
 
-#include "framework/MarkupNumbers.h"
-#include "framework/MarkupText.h"
+#include "markup/MarkupNumbers.h"
+#include "markup/MarkupText.h"
 #include "platform/com/XDException.h"
-#include "prep/HeaderFooterPlacement.h"
-#include "prep/OverlayLimits.h"
+#include "prep/overlay/HeaderFooterPlacement.h"
+#include "prep/overlay/OverlaySettingsBounds.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // copied by the shared copying rules; character data, which a page carries none of, is dropped.
 #include <string>
 
-#include "framework/PageRewriter.h"
-#include "prep/PageOverlay.h"
-#include "prep/PageScaler.h"
+#include "markup/PageRewriter.h"
+#include "prep/overlay/PageOverlay.h"
+#include "prep/scaling/PageScaler.h"
 
 class CPrepPageWriter final : public CPageRewriter {
 public:

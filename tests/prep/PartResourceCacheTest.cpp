@@ -1,7 +1,7 @@
 // The job's resource cache: a resource becomes one part however many pages use it.
 #include <gtest/gtest.h>
 
-#include "prep/PartResourceCache.h"
+#include "prep/resources/PartResourceCache.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"
 
