@@ -96,25 +96,12 @@ bool CFontResource::LookupGlyphIndex(char32_t character, std::uint32_t* index) c
     return LookupFormat12Glyph(*fontData_, character, index);
 }
 
-HRESULT CFontResource::GetKey(std::string* key)
-{
-    if (!key)
-        return E_POINTER;
-    return GuardResult([&] {
-        *key = fontKey_;
-        return S_OK;
-    });
-}
+std::string CFontResource::Key() const { return fontKey_; }
 
-HRESULT CFontResource::GetPartName(std::string* name)
+std::string CFontResource::PartName() const
 {
-    if (!name)
-        return E_POINTER;
-    return GuardResult([&] {
-        const std::string braced = FormatGuid(guid_);
-        *name = "/" + braced.substr(1, braced.size() - 2) + ".odttf";
-        return S_OK;
-    });
+    const std::string braced = FormatGuid(guid_);
+    return "/" + braced.substr(1, braced.size() - 2) + ".odttf";
 }
 
 HRESULT CFontResource::GetContent(const std::string** content)

@@ -31,10 +31,6 @@ public:
     // The glyph of one character (one code point) through the font's format 12 character map.
     bool LookupGlyphIndex(char32_t character, std::uint32_t* index) const;
 
-    // The face name and the font file it became: two faces one file serves share a part.
-    HRESULT GetKey(std::string* key) override;
-    // "/XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX.odttf" after the resource's GUID.
-    HRESULT GetPartName(std::string* name) override;
     const IID& PartInterface() const override { return IPartFont::kIid; }
 
     // What the text was measured with (lfHeight is minus the em in 1/96 inch).
@@ -48,6 +44,10 @@ public:
     const std::string& FontData() const { return *fontData_; }
 
 protected:
+    // The face name and the font file it became: two faces one file serves share a part.
+    std::string Key() const override;
+    // "/XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX.odttf" after the resource's GUID.
+    std::string PartName() const override;
     // The regular face's font data, as it stands.
     HRESULT GetContent(const std::string** content) override;
     HRESULT DescribePart(IPartBase* part) override;

@@ -167,33 +167,20 @@ HRESULT CImageResource::GetImageSize(float* width, float* height)
     });
 }
 
-HRESULT CImageResource::GetKey(std::string* key)
-{
-    if (!key)
-        return E_POINTER;
-    return GuardResult([&] {
-        *key = fileName_;
-        return S_OK;
-    });
-}
+std::string CImageResource::Key() const { return fileName_; }
 
-HRESULT CImageResource::GetPartName(std::string* name)
+std::string CImageResource::PartName() const
 {
-    if (!name)
-        return E_POINTER;
-    return GuardResult([&] {
-        std::string base = fileName_.substr(std::min(fileName_.size(), fileName_.find_last_of("\\/:") + 1));
-        for (char& c : base) {
-            const auto u = static_cast<unsigned char>(c);
-            if (!(std::isalnum(u) && u < 0x80) && c != '.' && c != '-' && c != '_')
-                c = '_';
-        }
-        std::uint32_t number = 2166136261u;
-        for (const char c : fileName_)
-            number = (number ^ static_cast<unsigned char>(c)) * 16777619u;
-        *name = FormatMarkup("/WM_%s_%u.png", base.c_str(), number);
-        return S_OK;
-    });
+    std::string base = fileName_.substr(std::min(fileName_.size(), fileName_.find_last_of("\\/:") + 1));
+    for (char& c : base) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!(std::isalnum(u) && u < 0x80) && c != '.' && c != '-' && c != '_')
+            c = '_';
+    }
+    std::uint32_t number = 2166136261u;
+    for (const char c : fileName_)
+        number = (number ^ static_cast<unsigned char>(c)) * 16777619u;
+    return FormatMarkup("/WM_%s_%u.png", base.c_str(), number);
 }
 
 HRESULT CImageResource::GetContent(const std::string** content)

@@ -27,14 +27,15 @@ public:
     // The image's size in 1/96 inch by the PNG's resolution (its pixels when it states none).
     HRESULT GetImageSize(float* width, float* height);
 
-    HRESULT GetKey(std::string* key) override;
-    // "/WM_<file's name>_<number>.png", the number made from the whole name so that two files of
-    // one name in two folders get two parts; characters a part name cannot hold become "_".
-    HRESULT GetPartName(std::string* name) override;
     const IID& PartInterface() const override { return IPartImage::kIid; }
     std::string FailureReason() const override { return failureReason_; }
 
 protected:
+    // The file's name as the ticket gives it.
+    std::string Key() const override;
+    // "/WM_<file's name>_<number>.png", the number made from the whole name so that two files of
+    // one name in two folders get two parts; characters a part name cannot hold become "_".
+    std::string PartName() const override;
     // The PNG, converted when first asked (ConvertImageToPng).
     HRESULT GetContent(const std::string** content) override;
     HRESULT DescribePart(IPartBase* part) override;

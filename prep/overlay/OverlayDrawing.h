@@ -1,7 +1,7 @@
 #pragma once
-// What the text watermark, the bitmap watermark and the header/footer share: their markup built
-// as elements of a DOM of their own, serialised for the page writer, and the preparing of their
-// font or image part.
+// The drawing of an overlay, what the text watermark, the bitmap watermark and the header/footer
+// share: their markup built as elements of a DOM of their own, serialised for the page writer,
+// and the preparing of their font or image part.
 #include <initializer_list>
 #include <string>
 #include <string_view>

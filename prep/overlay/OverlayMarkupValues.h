@@ -1,5 +1,6 @@
 #pragma once
-// Attribute values the overlays share, from their context.
+// The attribute values the drawings of the overlays write alike (opacity, colour, style simulation,
+// em size, a watermark's centre), from the overlay's context.
 #include <cstdint>
 #include <initializer_list>
 #include <string>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/com/XDException.h"
+
 namespace {
 
 constexpr std::size_t kWritePiece = 65536;
@@ -23,4 +25,24 @@ HRESULT CPartResource::WritePart(IPartBase* part, IPrintWriteStream* stream)
                                 &written);
     }
     return hr;
+}
+
+HRESULT CPartResource::GetKey(std::string* key) const
+{
+    if (!key)
+        return E_POINTER;
+    return GuardResult([&] {
+        *key = Key();
+        return S_OK;
+    });
+}
+
+HRESULT CPartResource::GetPartName(std::string* name) const
+{
+    if (!name)
+        return E_POINTER;
+    return GuardResult([&] {
+        *name = PartName();
+        return S_OK;
+    });
 }

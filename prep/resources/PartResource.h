@@ -15,15 +15,18 @@ public:
     // stream; the caller closes it. The first failure is returned.
     HRESULT WritePart(IPartBase* part, IPrintWriteStream* stream);
     // What makes two resources the same (a font face, an image file), compared exactly.
-    virtual HRESULT GetKey(std::string* key) = 0;
+    HRESULT GetKey(std::string* key) const;
     // The name a new part of this resource gets.
-    virtual HRESULT GetPartName(std::string* name) = 0;
+    HRESULT GetPartName(std::string* name) const;
     // The interface of the part kind asked from the consumer: IPartFont or IPartImage.
     virtual const IID& PartInterface() const = 0;
     // Why making the part's content failed, when the resource can say better than its HRESULT.
     virtual std::string FailureReason() const { return {}; }
 
 protected:
+    // The key and the part name (see GetKey, GetPartName).
+    virtual std::string Key() const = 0;
+    virtual std::string PartName() const = 0;
     // The part's bytes, made when first asked; *content stays valid while the resource lives.
     virtual HRESULT GetContent(const std::string** content) = 0;
     // Tells part, of the kind PartInterface names, its content type and how it is stored;

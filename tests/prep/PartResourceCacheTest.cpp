@@ -11,21 +11,13 @@ namespace {
 class CTestFontResource final : public CPartResource {
 public:
     explicit CTestFontResource(int made) : made_(made) {}
-    HRESULT GetKey(std::string* key) override
-    {
-        *key = "Arial|400|0";
-        return S_OK;
-    }
-    HRESULT GetPartName(std::string* name) override
-    {
-        *name = "/Resources/SC_Font_" + std::to_string(made_) + ".odttf";
-        return S_OK;
-    }
     const IID& PartInterface() const override { return IPartFont::kIid; }
 
     HRESULT writeResult = S_OK;
 
 protected:
+    std::string Key() const override { return "Arial|400|0"; }
+    std::string PartName() const override { return "/Resources/SC_Font_" + std::to_string(made_) + ".odttf"; }
     HRESULT GetContent(const std::string** content) override
     {
         *content = &content_;
