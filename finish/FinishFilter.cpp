@@ -2,7 +2,7 @@
 
 #include "finish/FinishPageWriter.h"
 #include "framework/ChangedTicketCopy.h"
-#include "framework/PageRewrite.h"
+#include "markup/PageRewrite.h"
 
 FinishSettings CFinishFilter::NewSettings()
 {

@@ -1,9 +1,9 @@
 #include "finish/FinishMarkupText.h"
 
-#include "framework/MarkupText.h"
 #include "geometry/CutOutMarks.h"
 #include "geometry/FinishTurn.h"
 #include "geometry/MarkupUnits.h"
+#include "markup/MarkupText.h"
 
 namespace {
 

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "finish/FinishMarkupText.h"
-#include "framework/MarkupNames.h"
-#include "framework/MarkupNumbers.h"
-#include "framework/MarkupText.h"
 #include "geometry/FinishTurn.h"
+#include "markup/MarkupNumbers.h"
+#include "markup/MarkupText.h"
 #include "platform/com/XDException.h"
 
 namespace {
@@ -28,33 +27,13 @@ bool IsFinite(const FitRect& box)
 } // namespace
 
 CFinishPageWriter::CFinishPageWriter(IPrintWriteStream* sink, const FinishSettings& settings)
-    : CMarkupCopier(sink, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kFinishing}),
+    : CPageRewriter(sink, MarkupCopyOptions{.fragment = false, .movedFrom = {}, .stage = RewriteStage::kFinishing},
+                    PageResources::kContentCanvas),
       settings_(settings)
 {
 }
 
-HRESULT CFinishPageWriter::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                                          SaxAttributes attributes)
-{
-    if (IsXpsElement(uri, localName, kFixedPageElement))
-        return StartFixedPage(uri, qName, attributes);
-    if (IsXpsElement(uri, localName, kFixedPageResources) && ContentInCanvas())
-        return WriteStartTag(kCanvasResources, attributes);
-    return CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
-}
-
-HRESULT CFinishPageWriter::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
-{
-    if (IsXpsElement(uri, localName, kFixedPageElement))
-        return EndFixedPage();
-    if (IsXpsElement(uri, localName, kFixedPageResources) && ContentInCanvas())
-        return WriteEndTag(kCanvasResources);
-    return CMarkupCopier::OnEndElement(uri, localName, qName);
-}
-
-HRESULT CFinishPageWriter::OnCharacters(std::string_view) { return S_OK; }
-
-HRESULT CFinishPageWriter::StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes)
+HRESULT CFinishPageWriter::StartPage(std::string_view uri, std::string_view qName, SaxAttributes attributes)
 {
     return GuardResult([&]() -> HRESULT {
         const FixedPageGeometry page = ReadFixedPageGeometry(attributes);
@@ -90,9 +69,7 @@ HRESULT CFinishPageWriter::StartFixedPage(std::string_view uri, std::string_view
             contentText = BoxText(*contentBox);
             written.push_back({"ContentBox", contentText});
         }
-        HRESULT hr = WriteFixedPageStartTag(uri, qName, kept, written);
-        if (SUCCEEDED(hr))
-            hr = Writer().CloseStartTag();
+        HRESULT hr = WritePageStartTag(uri, qName, kept, written);
         const std::string transform = FinishTransformText(settings_, width, height);
         if (SUCCEEDED(hr) && !transform.empty()) {
             hr = WriteElementMarkup("<Canvas RenderTransform=" + transform + ">");
@@ -106,7 +83,7 @@ HRESULT CFinishPageWriter::StartFixedPage(std::string_view uri, std::string_view
     });
 }
 
-HRESULT CFinishPageWriter::EndFixedPage()
+HRESULT CFinishPageWriter::EndPage()
 {
     return GuardResult([&] {
         std::string markup;

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "finish/FinishSettings.h"
-#include "framework/MarkupCopier.h"
+#include "markup/PageRewriter.h"
 
-class CFinishPageWriter final : public CMarkupCopier {
+class CFinishPageWriter final : public CPageRewriter {
 public:
     // Keeps a copy of settings.
     CFinishPageWriter(IPrintWriteStream* sink, const FinishSettings& settings);
@@ -18,17 +18,12 @@ public:
 protected:
     ~CFinishPageWriter() override = default;
 
-    HRESULT OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                           SaxAttributes attributes) override;
-    HRESULT OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
-    HRESULT OnCharacters(std::string_view text) override;
+    HRESULT StartPage(std::string_view uri, std::string_view qName, SaxAttributes attributes) override;
+    HRESULT EndPage() override;
+    // The page's resources keep their scope only as the first child of a Canvas.
+    bool ContentInCanvas() const override { return transformCanvasOpen_ || clipCanvasOpen_; }
 
 private:
-    // The FixedPage in the markup namespace uri, written as qName ("FixedPage", "x:FixedPage").
-    HRESULT StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes);
-    HRESULT EndFixedPage();
-    // The page's resources keep their scope only as the first child of a Canvas.
-    bool ContentInCanvas() const { return transformCanvasOpen_ || clipCanvasOpen_; }
 
     const FinishSettings settings_;
     bool transformCanvasOpen_ = false;

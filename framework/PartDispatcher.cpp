@@ -1,7 +1,7 @@
 #include "framework/PartDispatcher.h"
 
-#include "framework/PartUri.h"
 #include "framework/TraceControl.h"
+#include "parts/PartUri.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/XDException.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/FixedPageShape.h"
+#include "markup/FixedPageShape.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 #include "platform/printticket/PrintTicketProvider.h"

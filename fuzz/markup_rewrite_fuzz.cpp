@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "framework/MarkupCopier.h"
-#include "layout/PageEmbedder.h"
-#include "layout/PageWrapper.h"
 #include "fuzz/LiveObjectCheck.h"
+#include "layout/PageWrapper.h"
+#include "markup/EmbeddedPageWriter.h"
+#include "markup/MarkupCopier.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string composed;
     const auto embed = [&](int number) {
         return [&, number](CMarkupWriter& writer) {
-            return new PageEmbedder(writer, "/Documents/1/Pages/1.fpage", "1,0,0,1,0,0", number == 1 ? "M 0,0 L 1,0 L 1,1 Z" : "",
-                                    number);
+            return new CEmbeddedPageWriter(writer, "/Documents/1/Pages/1.fpage", "1,0,0,1,0,0",
+                                           number == 1 ? "M 0,0 L 1,0 L 1,1 Z" : "", number);
         };
     };
     std::string firstCell, secondCell;

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "framework/MarkupCopier.h"
 #include "fuzz/LiveObjectCheck.h"
-#include "prep/MarkupOverlay.h"
+#include "markup/MarkupCopier.h"
 #include "prep/PrepPageWriter.h"
+#include "prep/overlay/OverlayDrawing.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ public:
 
 // An overlay as the watermarks build theirs: a Canvas of Glyphs in its own DOM, copied deep for
 // under the content, with a text of the fuzzer's bytes.
-class CFuzzOverlay final : public CMarkupOverlay {
+class CFuzzOverlay final : public COverlayDrawing {
 public:
-    explicit CFuzzOverlay(std::string text) : CMarkupOverlay(OutlinedTransparent()), text_(std::move(text)) {}
+    explicit CFuzzOverlay(std::string text) : COverlayDrawing(OutlinedTransparent()), text_(std::move(text)) {}
 
     HRESULT Layout(float, float, const FitRect&) override
     {

@@ -1,7 +1,8 @@
 #include "layout/ComposedPage.h"
 
-#include "framework/MarkupText.h"
 #include "layout/PlacementText.h"
+#include "markup/MarkupText.h"
+#include "markup/PageCanvasText.h"
 #include "platform/com/XDException.h"
 
 namespace {
@@ -51,8 +52,7 @@ HRESULT OpenComposedPage(IXpsDocumentConsumer* consumer, const std::string& name
         const float h = MicronsToMarkup(height);
         hr = WriteHeader(*made.writer, w, h, markupNamespace);
         if (SUCCEEDED(hr) && !sheet.IsIdentity()) {
-            hr = made.writer->Write("<Canvas RenderTransform=\"" + SheetTransformText(sheet) + "\" Clip=\"" +
-                                    PageClipText(w, h) + "\">");
+            hr = made.writer->Write(PlacedCanvasStartTag(SheetTransformText(sheet), PageClipText(w, h)));
             made.canvasOpen = true;
         }
         if (SUCCEEDED(hr))

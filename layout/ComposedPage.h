@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "framework/MarkupWriter.h"
-#include "framework/NewPagePart.h"
 #include "layout/SheetEntry.h"
+#include "markup/MarkupWriter.h"
+#include "parts/NewPagePart.h"
 
 struct ComposedPage {
     NewPagePart part;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/NewPagePart.h"
+#include "parts/NewPagePart.h"
 #include "framework/PrintTicketStore.h"
 #include "layout/BindingProcessor.h"
 #include "layout/ComposedPage.h"

@@ -1,7 +1,7 @@
 #include "layout/PageNamespace.h"
 
-#include "framework/PartMarkup.h"
-#include "framework/SaxHandlerBase.h"
+#include "markup/PartMarkup.h"
+#include "markup/SaxHandlerBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/XDException.h"
 

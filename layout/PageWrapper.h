@@ -1,20 +1,22 @@
 #pragma once
 // Shifts a page that passes through the layout filter on its own: its content is wrapped in a
-// Canvas carrying the sheet's transform, in the page's own part.
+// Canvas carrying the sheet's transform and clipped to the page, in the page's own part.
 #include <string>
 
-#include "framework/MarkupCopier.h"
+#include "markup/PageRewriter.h"
 #include "platform/gdiplus/Matrix.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 
-class PageWrapper final : public CMarkupCopier {
+class PageWrapper final : public CPageRewriter {
 public:
+    // transform as PlacedCanvasStartTag takes it.
     PageWrapper(CMarkupWriter& writer, std::string transform);
 
 protected:
-    HRESULT OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                           SaxAttributes attributes) override;
-    HRESULT OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
+    HRESULT StartPage(std::string_view uri, std::string_view qName, SaxAttributes attributes) override;
+    HRESULT EndPage() override;
+    // The page's white space is copied as it stands.
+    HRESULT OnCharacters(std::string_view text) override { return CMarkupCopier::OnCharacters(text); }
 
 private:
     std::string transform_;

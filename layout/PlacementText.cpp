@@ -1,8 +1,6 @@
 #include "layout/PlacementText.h"
 
-#include "framework/MarkupNames.h"
-#include "framework/MarkupNumbers.h"
-#include "framework/MarkupText.h"
+#include "markup/MarkupText.h"
 
 namespace {
 
@@ -34,21 +32,4 @@ std::string SheetTransformText(const Gdiplus::Matrix& matrix)
 std::string ClipText(const ClipRect& c)
 {
     return FormatMarkup("M %.2f,%.2f L %.2f,%.2f L %.2f,%.2f L %.2f,%.2f Z", c.x1, c.y1, c.x2, c.y1, c.x2, c.y2, c.x1, c.y2);
-}
-
-std::string PageClipText(float width, float height)
-{
-    return FormatMarkup("M 0,0 L %.2f,0 L %.2f,%.2f L 0, %.2f Z", width, width, height, height);
-}
-
-std::optional<std::string> FixedPageClipText(SaxAttributes attributes)
-{
-    const SaxAttribute* width = FindAttribute(attributes, "Width");
-    const SaxAttribute* height = FindAttribute(attributes, "Height");
-    // 0 stands for a missing or unreadable size, which is refused as a size of no area is.
-    const float w = width ? ParseMarkupNumber(width->value).value_or(0.0f) : 0.0f;
-    const float h = height ? ParseMarkupNumber(height->value).value_or(0.0f) : 0.0f;
-    if (!(w > 0) || !(h > 0))
-        return std::nullopt;
-    return PageClipText(w, h);
 }

@@ -6,7 +6,7 @@
 // Other jobs pass through unchanged.
 #include <vector>
 
-#include "framework/NewPagePart.h"
+#include "parts/NewPagePart.h"
 #include "framework/PartLoopFilter.h"
 #include "order/DivideTracker.h"
 #include "order/OrderSettings.h"

@@ -1,8 +1,8 @@
 // The order filter's flush: filler pages and the booklet order.
-#include "framework/PartMarkup.h"
+#include "markup/PartMarkup.h"
 #include "geometry/BookletOrder.h"
 #include "order/OrderFilter.h"
-#include "framework/PadPageWriter.h"
+#include "markup/PadPageWriter.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
 

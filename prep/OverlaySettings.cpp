@@ -1,13 +1,13 @@
 // ReadOverlaySettings: the overlays a page ticket asks for.
 #include "framework/TicketDocument.h"
 #include "platform/com/XDException.h"
-#include "prep/BitmapWatermark.h"
-#include "prep/HeaderFooter.h"
-#include "prep/HeaderFooterContext.h"
-#include "prep/OverlayContext.h"
-#include "prep/OverlayLimits.h"
+#include "prep/overlay/BitmapWatermark.h"
+#include "prep/overlay/HeaderFooter.h"
+#include "prep/overlay/HeaderFooterContext.h"
+#include "prep/overlay/OverlayContext.h"
+#include "prep/overlay/OverlaySettingsBounds.h"
 #include "prep/PrepPageSettings.h"
-#include "prep/TextWatermark.h"
+#include "prep/overlay/TextWatermark.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "prep/PrepFilter.h"
 
 #include "framework/ChangedTicketCopy.h"
-#include "framework/PageRewrite.h"
+#include "markup/PageRewrite.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/PrepPageWriter.h"
 

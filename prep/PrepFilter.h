@@ -6,10 +6,9 @@
 
 #include "framework/PartLoopFilter.h"
 #include "prep/ImageableAreaCache.h"
-#include "prep/PartResourceCache.h"
 #include "prep/PrepPageSettings.h"
-
-inline constexpr char kPrepFilterName[] = "prepfilter";
+#include "prep/resources/PartResourceCache.h"
+#include "prep/resources/PrepFilterName.h"
 
 class CPrepFilter final : public CPartLoopFilter {
 protected:

@@ -1,6 +1,6 @@
 #include "prep/PrepPageSettings.h"
 
-#include "prep/OverlayLimits.h"
+#include "prep/overlay/OverlaySettingsBounds.h"
 
 PrepPageSettings::PrepPageSettings(CPrintTicketStore* store, std::string privateNamespaceUri,
                                    IPrintPipelinePropertyBag* bag, CImageableAreaCache* cache, COverlayMemo* memo)

@@ -14,10 +14,10 @@
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"
 #include "prep/ImageableAreaCache.h"
-#include "prep/OverlayContext.h"
-#include "prep/PageOverlay.h"
-#include "prep/PageScaler.h"
-#include "prep/PartResourceCache.h"
+#include "prep/overlay/OverlayContext.h"
+#include "prep/overlay/PageOverlay.h"
+#include "prep/scaling/PageScaler.h"
+#include "prep/resources/PartResourceCache.h"
 
 // What a ticket says about the overlays, whichever page carries it: the overlays themselves are
 // made for each page, since the first page may draw another watermark and the text may count pages.

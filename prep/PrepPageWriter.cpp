@@ -3,12 +3,11 @@
 #include <cmath>
 #include <optional>
 
-#include "framework/MarkupNames.h"
-#include "framework/MarkupNumbers.h"
-#include "framework/MarkupText.h"
+#include "markup/MarkupNumbers.h"
+#include "markup/MarkupText.h"
 #include "platform/com/XDException.h"
-#include "prep/HeaderFooterPlacement.h"
-#include "prep/OverlayLimits.h"
+#include "prep/overlay/HeaderFooterPlacement.h"
+#include "prep/overlay/OverlaySettingsBounds.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ FitRect UsableBox(const std::optional<MarkupBox>& box, float width, float height
 
 CPrepPageWriter::CPrepPageWriter(IPrintWriteStream* sink, CPageScaler* scaler, CPageOverlay* watermark,
                                  CPageOverlay* headerFooter, const FitRect& overlayArea)
-    : CMarkupCopier(sink, MarkupCopyOptions{}),
+    : CPageRewriter(sink, MarkupCopyOptions{}, PageResources::kOwnCanvas),
       scaler_(scaler),
       watermark_(watermark),
       headerFooter_(headerFooter),
@@ -34,35 +33,7 @@ CPrepPageWriter::CPrepPageWriter(IPrintWriteStream* sink, CPageScaler* scaler, C
 {
 }
 
-HRESULT CPrepPageWriter::OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                                        SaxAttributes attributes)
-{
-    if (IsXpsElement(uri, localName, kFixedPageElement))
-        return StartFixedPage(uri, qName, attributes);
-    if (IsXpsElement(uri, localName, kFixedPageResources)) {
-        // The resources stay first in a Canvas that holds everything after them, so that what they
-        // define keeps its scope inside the scaling Canvas.
-        HRESULT hr = WriteStartTag("Canvas");
-        if (SUCCEEDED(hr))
-            hr = Writer().CloseStartTag();
-        resourcesCanvasOpen_ = true;
-        return FAILED(hr) ? hr : WriteStartTag(kCanvasResources, attributes);
-    }
-    return CMarkupCopier::OnStartElement(uri, localName, qName, attributes);
-}
-
-HRESULT CPrepPageWriter::OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName)
-{
-    if (IsXpsElement(uri, localName, kFixedPageElement))
-        return EndFixedPage();
-    if (IsXpsElement(uri, localName, kFixedPageResources))
-        return WriteEndTag(kCanvasResources);
-    return CMarkupCopier::OnEndElement(uri, localName, qName);
-}
-
-HRESULT CPrepPageWriter::OnCharacters(std::string_view) { return S_OK; }
-
-HRESULT CPrepPageWriter::StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes)
+HRESULT CPrepPageWriter::StartPage(std::string_view uri, std::string_view qName, SaxAttributes attributes)
 {
     return GuardResult([&]() -> HRESULT {
         const FixedPageGeometry page = ReadFixedPageGeometry(attributes);
@@ -82,9 +53,7 @@ HRESULT CPrepPageWriter::StartFixedPage(std::string_view uri, std::string_view q
             changes.push_back({"Width", outputWidth});
             changes.push_back({"Height", outputHeight});
         }
-        HRESULT hr = WriteFixedPageStartTag(uri, qName, attributes, changes);
-        if (SUCCEEDED(hr))
-            hr = Writer().CloseStartTag();
+        HRESULT hr = WritePageStartTag(uri, qName, attributes, changes);
         if (FAILED(hr) || !scaler_)
             return hr;
         std::string canvas;
@@ -118,12 +87,10 @@ void CPrepPageWriter::LayOut(CPageOverlay** overlay, float width, float height, 
     }
 }
 
-HRESULT CPrepPageWriter::EndFixedPage()
+HRESULT CPrepPageWriter::EndPage()
 {
     return GuardResult([&] {
         HRESULT hr = S_OK;
-        if (resourcesCanvasOpen_)
-            hr = WriteEndTag("Canvas");
         std::string markup;
         // An overlay without markup is left out, and a watermark without it takes the header or
         // footer along; the page is written all the same.

@@ -6,11 +6,11 @@
 // copied by the shared copying rules; character data, which a page carries none of, is dropped.
 #include <string>
 
-#include "framework/MarkupCopier.h"
-#include "prep/PageOverlay.h"
-#include "prep/PageScaler.h"
+#include "markup/PageRewriter.h"
+#include "prep/overlay/PageOverlay.h"
+#include "prep/scaling/PageScaler.h"
 
-class CPrepPageWriter final : public CMarkupCopier {
+class CPrepPageWriter final : public CPageRewriter {
 public:
     // scaler and overlays are borrowed and may be null; writes to the page's write stream.
     CPrepPageWriter(IPrintWriteStream* sink, CPageScaler* scaler, CPageOverlay* watermark, CPageOverlay* headerFooter,
@@ -19,15 +19,10 @@ public:
 protected:
     ~CPrepPageWriter() override = default;
 
-    HRESULT OnStartElement(std::string_view uri, std::string_view localName, std::string_view qName,
-                           SaxAttributes attributes) override;
-    HRESULT OnEndElement(std::string_view uri, std::string_view localName, std::string_view qName) override;
-    HRESULT OnCharacters(std::string_view text) override;
+    HRESULT StartPage(std::string_view uri, std::string_view qName, SaxAttributes attributes) override;
+    HRESULT EndPage() override;
 
 private:
-    // The FixedPage in the markup namespace uri, written as qName ("FixedPage", "x:FixedPage").
-    HRESULT StartFixedPage(std::string_view uri, std::string_view qName, SaxAttributes attributes);
-    HRESULT EndFixedPage();
     // Lays the overlay out for a page of this size in area; one that cannot be drawn on it is left
     // out of the page (*overlay becomes null), with a warning.
     void LayOut(CPageOverlay** overlay, float width, float height, const FitRect& area);
@@ -36,5 +31,4 @@ private:
     CPageOverlay* watermark_;
     CPageOverlay* headerFooter_;
     FitRect overlayArea_;
-    bool resourcesCanvasOpen_ = false;
 };

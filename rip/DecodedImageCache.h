@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/BudgetCache.h"
+#include "parts/BudgetCache.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 

@@ -1,6 +1,6 @@
 #include "rip/ManualDuplexRequest.h"
 
-#include "framework/MarkupText.h"
+#include "markup/MarkupText.h"
 #include "platform/com/Bstr.h"
 #include "platform/desktop/AsyncNotify.h"
 

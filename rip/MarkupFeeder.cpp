@@ -1,7 +1,7 @@
 #include "rip/MarkupFeeder.h"
 
-#include "framework/PartMarkup.h"
-#include "framework/PartReference.h"
+#include "markup/PartMarkup.h"
+#include "parts/PartReference.h"
 #include "platform/com/XDException.h"
 #include "rip/EightBitText.h"
 #include "rip/ResourceCallbacks.h"

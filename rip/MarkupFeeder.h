@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/SaxHandlerBase.h"
+#include "markup/SaxHandlerBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsParts.h"
 #include "platform/spooler/Spooler.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/PartReference.h"
+#include "parts/PartReference.h"
 
 namespace {
 

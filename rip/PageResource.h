@@ -17,7 +17,7 @@ struct ResourceWait {
 };
 
 // The part name for reference, 8-bit text (Latin-1) as the converter passes it, resolved against
-// the page's name as every part reference is (framework/PartReference.h). nullopt for what cannot
+// the page's name as every part reference is (parts/PartReference.h). nullopt for what cannot
 // name a part of the package: empty text, a scheme, backslashes, control characters, or ".."
 // climbing above the package root.
 std::optional<std::string> ResolvePageResourceName(std::string_view pageName, std::string_view reference);

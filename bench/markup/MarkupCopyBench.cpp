@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/MarkupCopier.h"
-#include "framework/MarkupText.h"
-#include "framework/PartMarkup.h"
+#include "markup/MarkupCopier.h"
+#include "markup/MarkupText.h"
+#include "markup/PartMarkup.h"
 
 extern char** environ;
 

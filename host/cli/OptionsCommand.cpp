@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/cli/PrintCommand.h"
 #include "host/runner/PrinterSetup.h"
+#include "host/runner/ProgramPaths.h"
 #include "platform/printticket/PrinterRegistry.h"
 
 namespace {

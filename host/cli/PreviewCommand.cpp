@@ -6,13 +6,14 @@
 
 #include "host/cli/OutputRules.h"
 #include "host/cli/PrintCommand.h"
-#include "host/cli/SignalWatcher.h"
 #include "host/preview/ContactSheet.h"
 #include "host/render/ContainedRenderer.h"
 #include "host/render/RenderDirectory.h"
 #include "host/render/RenderReport.h"
 #include "host/render/SheetList.h"
 #include "host/runner/PrinterSetup.h"
+#include "host/runner/ProgramPaths.h"
+#include "host/runner/SignalWatcher.h"
 #include "xpschain/BuildInfo.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "host/cli/OutputRules.h"
-#include "host/cli/SignalWatcher.h"
+#include "host/options/JobOptionsTicket.h"
 #include "host/pdf/BookletSides.h"
 #include "host/pdf/SheetsPdf.h"
 #include "host/render/RenderDirectory.h"
@@ -21,9 +21,9 @@
 #include "host/runner/OutputFile.h"
 #include "host/runner/PipelineRunner.h"
 #include "host/runner/PrinterSetup.h"
+#include "host/runner/ProgramPaths.h"
+#include "host/runner/SignalWatcher.h"
 #include "platform/desktop/PrintClassFactory.h"
-#include "platform/module/Module.h"
-#include "platform/printticket/PrinterRegistry.h"
 #include "platform/spooler/Spooler.h"
 #include "xpschain/BuildInfo.h"
 
@@ -236,31 +236,6 @@ std::string ProgressText(const JobProgress& progress)
     else if (progress.pageCount && progress.pagesRead >= progress.pageCount)
         text += "; finishing";
     return text;
-}
-
-bool JobOptionsTicket(const std::string& printerName, const std::vector<joboptions::JobOption>& options,
-                      std::string* ticketXml, std::string* error)
-{
-    if (options.empty())
-        return true;
-    const auto printer = printschema::CPrinterRegistry::Instance().Find(printerName);
-    if (!printer) {
-        *error = "the printer '" + printerName + "' is not known";
-        return false;
-    }
-    return joboptions::JobOptionsToTicket(options, *printer, ticketXml, error);
-}
-
-std::string ShippedPrintersDirectory()
-{
-    return ProgramDirectory() + "/" XPSCHAIN_EXAMPLES_DIR_FROM_PROGRAM "/printers";
-}
-
-std::string ProgramDirectory()
-{
-    const std::string program = GetModuleFileNameW(nullptr);
-    const std::size_t slash = program.rfind('/');
-    return slash == std::string::npos ? std::string(".") : program.substr(0, slash);
 }
 
 int RunPrintCommand(const PrintOptions& options)

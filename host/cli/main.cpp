@@ -8,8 +8,9 @@
 #include "host/cli/OptionsCommand.h"
 #include "host/cli/PreviewCommand.h"
 #include "host/cli/PrintCommand.h"
-#include "host/cli/SignalWatcher.h"
 #include "host/runner/FilterPlugin.h"
+#include "host/runner/ProgramPaths.h"
+#include "host/runner/SignalWatcher.h"
 #include "xpschain/BuildInfo.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // writer from what is sent.
 #include <string>
 
+#include "parts/HeldPart.h"
 #include "platform/com/ComBase.h"
-#include "framework/HeldPart.h"
-#include "platform/com/XDException.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/XDException.h"
 #include "platform/pipeline/XpsParts.h"
 
 template <class Interface>

@@ -1,8 +1,8 @@
 #include "host/package/FixedPagePart.h"
 
-#include "framework/HeldPart.h"
 #include "host/package/PartName.h"
 #include "host/package/PartWriteStream.h"
+#include "parts/HeldPart.h"
 
 HRESULT CFixedPagePart::GetPrintTicket(IPartPrintTicket** ticket) { return CopyHeldPart(ticket_, ticket); }
 

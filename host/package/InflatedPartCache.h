@@ -5,6 +5,6 @@
 // Shared by every filter thread; the least recently used part goes first when the budget is full.
 #include <string>
 
-#include "framework/BudgetCache.h"
+#include "parts/BudgetCache.h"
 
 using CInflatedPartCache = CBudgetCache<std::string, std::string>;

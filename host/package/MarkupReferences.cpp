@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "framework/AttributeReferences.h"
 #include "host/package/XmlScanner.h"
 #include "host/package/XpsNames.h"
+#include "parts/AttributeReferences.h"
 
 namespace {
 

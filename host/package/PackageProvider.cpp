@@ -2,8 +2,6 @@
 
 #include <unordered_set>
 
-#include "framework/PartReference.h"
-#include "platform/com/XDException.h"
 #include "host/package/DocumentParts.h"
 #include "host/package/FixedPagePart.h"
 #include "host/package/FontPart.h"
@@ -13,6 +11,8 @@
 #include "host/package/TypedPart.h"
 #include "host/package/XmlScanner.h"
 #include "host/package/XpsNames.h"
+#include "parts/PartReference.h"
+#include "platform/com/XDException.h"
 
 namespace {
 

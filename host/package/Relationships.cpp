@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "framework/PartReference.h"
 #include "host/package/XmlScanner.h"
+#include "parts/PartReference.h"
 
 HRESULT ReadRelationships(IPrintReadStream* stream, const std::string& source, std::vector<Relationship>* relationships,
                           std::string* error)

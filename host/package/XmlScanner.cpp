@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "framework/SaxHandlerBase.h"
+#include "markup/SaxHandlerBase.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/SequentialReadAdapter.h"
 #include "platform/com/XDException.h"
-#include "platform/com/ComPtr.h"
 
 namespace {
 

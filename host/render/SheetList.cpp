@@ -2,14 +2,14 @@
 
 #include <unordered_map>
 
-#include "framework/FixedPageShape.h"
-#include "framework/PartMarkup.h"
 #include "host/package/PackageReader.h"
 #include "host/render/TicketRecord.h"
 #include "host/runner/JobOutputSettings.h"
 #include "host/runner/JobTicketOverride.h"
 #include "layout/settings/DuplexSettings.h"
 #include "layout/settings/PosterSettings.h"
+#include "markup/FixedPageShape.h"
+#include "markup/PartMarkup.h"
 
 namespace {
 

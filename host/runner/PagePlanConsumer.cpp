@@ -1,8 +1,8 @@
 #include "host/runner/PagePlanConsumer.h"
 
-#include "framework/PadPageWriter.h"
-#include "framework/PartMarkup.h"
 #include "host/runner/PartTicketCheck.h"
+#include "markup/PadPageWriter.h"
+#include "markup/PartMarkup.h"
 #include "platform/com/XDException.h"
 #include "platform/desktop/TempFile.h"
 #include "platform/printticket/PrintTicketProvider.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/NewPagePart.h"
 #include "host/runner/JobOutputSettings.h"
 #include "host/runner/PageMarkupSpill.h"
+#include "parts/NewPagePart.h"
 #include "platform/com/ComBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <sstream>
 
-#include "framework/SaxHandlerBase.h"
+#include "markup/SaxHandlerBase.h"
 #include "platform/com/Stream.h"
 
 namespace {

@@ -12,12 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/cli/PrintCommand.h"
-#include "host/cli/SignalWatcher.h"
+#include "host/render/ContainedRenderer.h"
 #include "host/render/RenderReport.h"
 #include "host/runner/JobDescription.h"
 #include "host/runner/PipelineRunner.h"
 #include "host/runner/PrinterSetup.h"
+#include "host/runner/ProgramPaths.h"
+#include "host/runner/SignalWatcher.h"
 #include "integration/cups/CupsFilterArguments.h"
 #include "integration/cups/CupsJobOptions.h"
 #include "integration/cups/CupsOutput.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/SignalWatcher.h"
+#include "host/runner/SignalWatcher.h"
 #include "integration/cups/CupsFilter.h"
 
 int main(int argc, char** argv)

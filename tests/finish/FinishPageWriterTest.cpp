@@ -3,8 +3,8 @@
 
 #include "finish/FinishMarkupText.h"
 #include "finish/FinishPageWriter.h"
-#include "framework/MarkupText.h"
-#include "framework/PartMarkup.h"
+#include "markup/MarkupText.h"
+#include "markup/PartMarkup.h"
 #include "tests/support/TestParts.h"
 
 namespace {

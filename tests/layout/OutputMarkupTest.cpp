@@ -2,11 +2,11 @@
 // pages shifted in place, border lines; and that what they hold stays well-formed and valid.
 #include <gtest/gtest.h>
 
-#include "framework/MarkupCopier.h"
 #include "layout/ComposedPage.h"
 #include "layout/PageEmbedder.h"
 #include "layout/PageNamespace.h"
 #include "layout/PageWrapper.h"
+#include "markup/MarkupCopier.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"

@@ -2,9 +2,9 @@
 // made absolute on the way.
 #include <gtest/gtest.h>
 
-#include "framework/MarkupCopier.h"
-#include "framework/MarkupNames.h"
-#include "framework/PartMarkup.h"
+#include "markup/MarkupCopier.h"
+#include "markup/MarkupNames.h"
+#include "markup/PartMarkup.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/markup/MarkupFakes.h"
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/AttributeReferences.h"
-#include "framework/MarkupCopier.h"
-#include "framework/PartMarkup.h"
-#include "framework/PartReference.h"
+#include "markup/MarkupCopier.h"
+#include "markup/PartMarkup.h"
+#include "parts/AttributeReferences.h"
+#include "parts/PartReference.h"
 #include "tests/markup/MarkupFakes.h"
 #include "tests/support/TestPackages.h"
 

@@ -1,8 +1,8 @@
 // The copying rules: what a page handler writes for the markup it reads.
 #include <gtest/gtest.h>
 
-#include "framework/MarkupCopier.h"
-#include "framework/PartMarkup.h"
+#include "markup/MarkupCopier.h"
+#include "markup/PartMarkup.h"
 #include "tests/markup/MarkupFakes.h"
 
 namespace {

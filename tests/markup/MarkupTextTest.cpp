@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
-#include "framework/MarkupText.h"
+#include "markup/MarkupText.h"
 #include "platform/com/XDException.h"
 
 namespace {

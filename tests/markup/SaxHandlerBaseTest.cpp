@@ -1,9 +1,9 @@
 // Output gathering of the handler base: flush threshold, sinks, failing writes.
 #include <gtest/gtest.h>
 
-#include "framework/MarkupCopier.h"
-#include "framework/PartMarkup.h"
-#include "framework/SaxHandlerBase.h"
+#include "markup/MarkupCopier.h"
+#include "markup/PartMarkup.h"
+#include "markup/SaxHandlerBase.h"
 #include "tests/markup/MarkupFakes.h"
 
 namespace {

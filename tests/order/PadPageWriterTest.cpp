@@ -1,8 +1,8 @@
 // The filler page writer: the model page's FixedPage element with its attributes, and nothing else.
 #include <gtest/gtest.h>
 
-#include "framework/PartMarkup.h"
-#include "framework/PadPageWriter.h"
+#include "markup/PadPageWriter.h"
+#include "markup/PartMarkup.h"
 #include "tests/support/TestParts.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/com/ComBase.h"
-#include "framework/PartUri.h"
 #include "host/package/PackageReader.h"
 #include "host/package/PackageWriter.h"
+#include "parts/PartUri.h"
+#include "platform/com/ComBase.h"
 
 ScratchDir::ScratchDir()
 {

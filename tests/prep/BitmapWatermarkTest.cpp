@@ -13,7 +13,7 @@
 #include "platform/com/XDException.h"
 #include "platform/imaging/ImageDecoder.h"
 #include "platform/imaging/ImagingResult.h"
-#include "prep/BitmapWatermark.h"
+#include "prep/overlay/BitmapWatermark.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"
 #include "tests/support/TestPropertyBag.h"

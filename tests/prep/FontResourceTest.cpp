@@ -3,8 +3,8 @@
 
 #include "platform/com/XDException.h"
 #include "platform/fonts/SfntTables.h"
-#include "prep/FontResource.h"
-#include "prep/PartResourceCache.h"
+#include "prep/overlay/FontResource.h"
+#include "prep/resources/PartResourceCache.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"
 

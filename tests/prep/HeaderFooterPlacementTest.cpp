@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "prep/HeaderFooterPlacement.h"
+#include "prep/overlay/HeaderFooterPlacement.h"
 
 namespace {
 

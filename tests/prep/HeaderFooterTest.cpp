@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "prep/HeaderFooter.h"
+#include "prep/overlay/HeaderFooter.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "prep/HeaderFooterText.h"
+#include "prep/overlay/HeaderFooterText.h"
 
 namespace {
 

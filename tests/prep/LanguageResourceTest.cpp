@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/module/StringResource.h"
-#include "prep/LanguageResource.h"
+#include "prep/resources/LanguageResource.h"
 #include "tests/support/TestObject.h"
 #include "tests/support/TestPropertyBag.h"
 

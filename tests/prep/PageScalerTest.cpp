@@ -2,7 +2,7 @@
 // them into the page.
 #include <gtest/gtest.h>
 
-#include "prep/PageScaler.h"
+#include "prep/scaling/PageScaler.h"
 
 namespace {
 

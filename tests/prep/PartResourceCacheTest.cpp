@@ -1,7 +1,7 @@
 // The job's resource cache: a resource becomes one part however many pages use it.
 #include <gtest/gtest.h>
 
-#include "prep/PartResourceCache.h"
+#include "prep/resources/PartResourceCache.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"
 
@@ -11,26 +11,22 @@ namespace {
 class CTestFontResource final : public CPartResource {
 public:
     explicit CTestFontResource(int made) : made_(made) {}
-    HRESULT WritePart(IPartBase*, IPrintWriteStream* stream) override
-    {
-        ULONG written = 0;
-        return writeResult != S_OK ? writeResult : stream->WriteBytes("font", 4, &written);
-    }
-    HRESULT GetKey(std::string* key) override
-    {
-        *key = "Arial|400|0";
-        return S_OK;
-    }
-    HRESULT GetPartName(std::string* name) override
-    {
-        *name = "/Resources/SC_Font_" + std::to_string(made_) + ".odttf";
-        return S_OK;
-    }
     const IID& PartInterface() const override { return IPartFont::kIid; }
 
     HRESULT writeResult = S_OK;
 
+protected:
+    std::string Key() const override { return "Arial|400|0"; }
+    std::string PartName() const override { return "/Resources/SC_Font_" + std::to_string(made_) + ".odttf"; }
+    HRESULT GetContent(const std::string** content) override
+    {
+        *content = &content_;
+        return writeResult;
+    }
+    HRESULT DescribePart(IPartBase*) override { return S_OK; }
+
 private:
+    const std::string content_ = "font";
     int made_;
 };
 

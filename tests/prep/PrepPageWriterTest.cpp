@@ -2,7 +2,7 @@
 // Letter ticket without scaling and a watermark that draws a marker.
 #include <gtest/gtest.h>
 
-#include "framework/PartMarkup.h"
+#include "markup/PartMarkup.h"
 #include "platform/messages/FilterMessages.h"
 #include "prep/PrepPageWriter.h"
 #include "tests/support/TestParts.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 
-#include "prep/TextWatermark.h"
+#include "prep/overlay/TextWatermark.h"
 #include "tests/support/TestConsumer.h"
 #include "tests/support/TestParts.h"
 

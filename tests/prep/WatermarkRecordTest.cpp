@@ -1,7 +1,7 @@
 // The watermark read from page tickets, the settings chosen for a page and what it draws.
 #include <gtest/gtest.h>
 
-#include "prep/OverlayContext.h"
+#include "prep/overlay/OverlayContext.h"
 #include "prep/WatermarkRecord.h"
 #include "tests/prep/WatermarkTickets.h"
 #include "tests/ticket/TicketFixtures.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/PartUri.h"
+#include "parts/PartUri.h"
 #include "tests/support/TestParts.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "parts/HeldPart.h"
 #include "platform/com/ComBase.h"
-#include "framework/HeldPart.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 #include "tests/support/TestObject.h"

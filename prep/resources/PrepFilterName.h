@@ -1,0 +1,3 @@
+#pragma once
+// The name the preparation filter's messages carry, from whichever of its floors they come.
+inline constexpr char kPrepFilterName[] = "prepfilter";
