@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rip/ConverterApi.h"
+#include "converter/ConverterApi.h"
 
 class COutputChannel {
 public:

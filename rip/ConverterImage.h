@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/imaging/ImageFrame.h"
-#include "rip/ConverterApi.h"
+#include "converter/ConverterApi.h"
 
 inline constexpr std::uint32_t kConverterImageHeaderSize = 512;
 // The largest block served: a bigger image (such as a header that claims 100000 × 100000 pixels)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "rip/ConverterApi.h"
+#include "converter/ConverterApi.h"
 
 struct ConverterRecordReader {
     // Payload bytes still expected of the current record; 0 when none is open.

@@ -1,6 +1,6 @@
 #pragma once
 // PRNCORE: the converter's job control (open, DEVMODE per page, close).
-#include "rip/ConverterApi.h"
+#include "converter/ConverterApi.h"
 #include "rip/ConverterLibrary.h"
 
 struct PrnCoreLibrary {

@@ -5,7 +5,7 @@
 // image of a page tied to its job's cache (DecodedImageCache.h) is decoded once and a font or
 // profile read once, then served from there, byte for byte the same. Every failure answers 0 with a null result, and the converter's allocator is not asked for
 // memory when the part is refused, unknown or not yet decodable.
-#include "rip/ConverterApi.h"
+#include "converter/ConverterApi.h"
 #include "rip/PageResource.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 #pragma once
 // XPSFEED: the converter's page markup intake, loaded for every page and every remote dictionary,
 // or once for the job where the driver allows it (kKeepXpsFeedLoadedProperty).
-#include "rip/ConverterApi.h"
+#include "converter/ConverterApi.h"
 #include "rip/ConverterLibrary.h"
 
 // The pipeline property by which a driver's pipeline configuration says that its XPSFEED keeps no

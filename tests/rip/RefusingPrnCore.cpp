@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <string>
 
-#include "rip/ConverterApi.h"
+#include "converter/ConverterApi.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The device converter interface: the entry points of the two converter libraries (PRNCORE,
 // XPSFEED), the calls they make back into the RIP filter, and the records that pass between them.
-// The RIP filter owns this contract; every converter (the reference one in converter/, or a
-// vendor's) builds against this one header; docs/converter.md describes the calls, their order and
-// the records.
+// The RIP filter and every converter share this contract: the reference converter in this folder
+// and a vendor's build against this one header; docs/converter.md describes the calls, their order
+// and the records.
 //
 // Handles are pointer-sized and opaque; integers are 32-bit; results of the converter are 32-bit
 // booleans (nonzero = accepted) unless stated otherwise. Everything is called on one thread.
