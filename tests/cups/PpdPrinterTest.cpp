@@ -2,7 +2,7 @@
 
 #include "integration/cups/PpdPrinter.h"
 #include "integration/cups/QueueDefaults.h"
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/PnmImage.h"
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 #include "tools/JobGenerator.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/E2eSupport.h"
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 

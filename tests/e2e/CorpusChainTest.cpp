@@ -6,7 +6,7 @@
 
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/PnmImage.h"
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <sstream>
 
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 int PnmImage::Grey(int x, int y) const
 {

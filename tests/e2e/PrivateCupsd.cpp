@@ -12,7 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/imaging/ImageDecoder.h"
 #include "tests/e2e/E2eSupport.h"
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 

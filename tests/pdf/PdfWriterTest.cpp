@@ -1,5 +1,4 @@
 // The join of drawn parts into one PDF, read back with libqpdf.
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
@@ -10,18 +9,12 @@
 #include <unistd.h>
 
 #include "host/pdf/PdfWriter.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
 class PdfWriterTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/pdfwriter-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + directory_ + "'").c_str()); }
 
     // A part of pages as wide as widths (points), each drawing with one font shared by the part.
     // inherited: the page size is the page tree's, which the pages inherit.
@@ -63,7 +56,8 @@ protected:
         return widths;
     }
 
-    std::string directory_;
+    CScratchDirectory scratch_;
+    const std::string& directory_ = scratch_.Path();
 };
 
 TEST_F(PdfWriterTest, JoinsThePartsPagesInOrderWithTheHeaderLines)

@@ -1,23 +1,17 @@
 // The contained renderer's guard against a renderer that hangs, with a stand-in renderer program.
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "host/render/ContainedRenderer.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
 class ContainedRendererTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/render-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + directory_ + "'").c_str()); }
 
     // A renderer program running script (sh) in place of drawing.
     std::string Program(const std::string& script)
@@ -28,7 +22,8 @@ protected:
         return path;
     }
 
-    std::string directory_;
+    CScratchDirectory scratch_;
+    const std::string& directory_ = scratch_.Path();
 };
 
 TEST_F(ContainedRendererTest, EndsARendererSilentOnAPageForLongerThanTheLimit)

@@ -1,4 +1,4 @@
-#include "tests/e2e/ScratchDirectory.h"
+#include "tests/support/ScratchDirectory.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +9,7 @@
 CScratchDirectory::CScratchDirectory()
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/xpschain-e2e-XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/xpschain-test-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a scratch directory");
     path_ = pattern;
