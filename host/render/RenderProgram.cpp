@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/prctl.h>
@@ -66,11 +67,11 @@ bool DrawPage(const CSheetRenderer* renderer, const PageToDraw& page, cairo_t* c
     return renderer->Draw(page.side, cr, reason);
 }
 
-int DrawPdf(const std::vector<RenderPlanGroup>& groups, const std::string& output)
+// Calls draw(k, renderer, page) for each page of the groups, k counted over all of them, after
+// reporting "begin k"; a draw that returns nonzero ends the drawing with that status.
+int DrawEach(const std::vector<RenderPlanGroup>& groups,
+             const std::function<int(std::size_t, const CSheetRenderer*, const PageToDraw&)>& draw)
 {
-    cairo_surface_t* surface = cairo_pdf_surface_create(output.c_str(), 612, 792);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return Error("cannot make the PDF '" + output + "': " + cairo_status_to_string(cairo_surface_status(surface)));
     std::size_t k = 0;
     std::string error;
     for (const RenderPlanGroup& group : groups) {
@@ -79,20 +80,34 @@ int DrawPdf(const std::vector<RenderPlanGroup>& groups, const std::string& outpu
             return Error(error);
         for (const PageToDraw& page : group.pages) {
             Report("begin " + std::to_string(k));
-            cairo_pdf_surface_set_size(surface, page.width * kPointsPerUnit, page.height * kPointsPerUnit);
-            cairo_t* cr = cairo_create(surface);
-            cairo_scale(cr, kPointsPerUnit, kPointsPerUnit);
-            std::string reason;
-            if (!DrawPage(renderer.get(), page, cr, &reason)) {
-                // What was drawn of the page cannot be taken back: the page is drawn again, blank.
-                Report("failed " + std::to_string(k) + " " + reason);
-                return kRenderPageRefused;
-            }
-            cairo_destroy(cr);
-            cairo_surface_show_page(surface);
-            ++k;
+            if (const int ended = draw(k++, renderer.get(), page); ended != 0)
+                return ended;
         }
     }
+    return 0;
+}
+
+int DrawPdf(const std::vector<RenderPlanGroup>& groups, const std::string& output)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create(output.c_str(), 612, 792);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return Error("cannot make the PDF '" + output + "': " + cairo_status_to_string(cairo_surface_status(surface)));
+    const int ended = DrawEach(groups, [surface](std::size_t k, const CSheetRenderer* renderer, const PageToDraw& page) {
+        cairo_pdf_surface_set_size(surface, page.width * kPointsPerUnit, page.height * kPointsPerUnit);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kPointsPerUnit, kPointsPerUnit);
+        std::string reason;
+        if (!DrawPage(renderer, page, cr, &reason)) {
+            // What was drawn of the page cannot be taken back: the page is drawn again, blank.
+            Report("failed " + std::to_string(k) + " " + reason);
+            return kRenderPageRefused;
+        }
+        cairo_destroy(cr);
+        cairo_surface_show_page(surface);
+        return 0;
+    });
+    if (ended != 0)
+        return ended;
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
@@ -104,31 +119,25 @@ int DrawPdf(const std::vector<RenderPlanGroup>& groups, const std::string& outpu
 
 int DrawPictures(const std::vector<RenderPlanGroup>& groups, const std::string& directory, double dpi)
 {
-    std::size_t k = 0;
-    std::string error;
-    for (const RenderPlanGroup& group : groups) {
-        std::unique_ptr<CSheetRenderer> renderer;
-        if (!OpenGroup(group, &renderer, &error))
-            return Error(error);
-        for (const PageToDraw& page : group.pages) {
-            Report("begin " + std::to_string(k));
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(PicturePixels(page.width, dpi)),
-                                                                  static_cast<int>(PicturePixels(page.height, dpi)));
-            cairo_t* cr = cairo_create(surface);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_paint(cr);
-            cairo_scale(cr, dpi / 96.0, dpi / 96.0);
-            std::string reason;
-            if (!DrawPage(renderer.get(), page, cr, &reason))
-                Report("failed " + std::to_string(k) + " " + reason);
-            else if (const cairo_status_t status = cairo_surface_write_to_png(surface, RenderedPicture(directory, k).c_str());
-                     status != CAIRO_STATUS_SUCCESS)
-                Report("failed " + std::to_string(k) + " " + cairo_status_to_string(status));
-            cairo_destroy(cr);
-            cairo_surface_destroy(surface);
-            ++k;
-        }
-    }
+    const int ended = DrawEach(groups, [&](std::size_t k, const CSheetRenderer* renderer, const PageToDraw& page) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(PicturePixels(page.width, dpi)),
+                                                              static_cast<int>(PicturePixels(page.height, dpi)));
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, dpi / 96.0, dpi / 96.0);
+        std::string reason;
+        if (!DrawPage(renderer, page, cr, &reason))
+            Report("failed " + std::to_string(k) + " " + reason);
+        else if (const cairo_status_t status = cairo_surface_write_to_png(surface, RenderedPicture(directory, k).c_str());
+                 status != CAIRO_STATUS_SUCCESS)
+            Report("failed " + std::to_string(k) + " " + cairo_status_to_string(status));
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return 0;
+    });
+    if (ended != 0)
+        return ended;
     Report("done");
     return 0;
 }
