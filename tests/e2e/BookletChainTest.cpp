@@ -60,21 +60,6 @@ std::size_t DocumentCount(const PackageParts& parts)
     return count;
 }
 
-std::vector<PnmImage> Render(const std::string& package, const CScratchDirectory& scratch, const std::string& prefix)
-{
-    std::vector<std::string> files;
-    EXPECT_TRUE(RenderWithMutool(package, scratch.Path(), prefix, &files)) << package;
-    std::vector<PnmImage> images(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        EXPECT_TRUE(ReadPnm(files[i], &images[i])) << files[i];
-    return images;
-}
-
-bool Blank(const PnmImage& image)
-{
-    return MeanGreyDifference(image, PnmImage::Blank(image.width, image.height), Placement::TopLeft, 0) < 0.5;
-}
-
 class BookletChainTest : public testing::Test {
 protected:
     ProcessResult Print(const std::string& job, const std::string& output, const char* stopAfter)
@@ -111,14 +96,14 @@ TEST_F(BookletChainTest, TheOrderFilterSendsThirtyEightPagesAndTwoFillersInSheet
     }
 
     // Every page renders as it did, the fillers as empty pages of the first page's size.
-    const std::vector<PnmImage> before = Render(kOutline, scratch, "in");
-    const std::vector<PnmImage> after = Render(output, scratch, "out");
+    const std::vector<PnmImage> before = MutoolImages(kOutline, scratch.Path(), "in");
+    const std::vector<PnmImage> after = MutoolImages(output, scratch.Path(), "out");
     ASSERT_EQ(38u, before.size());
     ASSERT_EQ(40u, after.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         const int number = order[i];
         if (number > 38) {
-            EXPECT_TRUE(Blank(after[i])) << "position " << i + 1;
+            EXPECT_TRUE(IsBlankImage(after[i])) << "position " << i + 1;
             EXPECT_EQ(before[0].width, after[i].width);
             EXPECT_EQ(before[0].height, after[i].height);
         } else {
@@ -139,8 +124,8 @@ TEST_F(BookletChainTest, TheLayoutFilterPutsEachBookletPageTurnedOnASheetOfItsOw
     const ProcessResult run = Print(kOutline, output, "layoutfilter");
     ASSERT_EQ(0, run.exitCode) << run.err;
 
-    const std::vector<PnmImage> before = Render(kOutline, scratch, "in");
-    const std::vector<PnmImage> after = Render(output, scratch, "out");
+    const std::vector<PnmImage> before = MutoolImages(kOutline, scratch.Path(), "in");
+    const std::vector<PnmImage> after = MutoolImages(output, scratch.Path(), "out");
     ASSERT_EQ(38u, before.size());
     ASSERT_EQ(40u, after.size());
     const std::vector<int> order = SheetOrder(40);
@@ -156,7 +141,7 @@ TEST_F(BookletChainTest, TheLayoutFilterPutsEachBookletPageTurnedOnASheetOfItsOw
         EXPECT_NEAR(before[0].width, sheet.height, 1) << "sheet " << i + 1;
         const int number = order[i];
         if (number > 38) {
-            EXPECT_TRUE(Blank(sheet)) << "sheet " << i + 1;
+            EXPECT_TRUE(IsBlankImage(sheet)) << "sheet " << i + 1;
             continue;
         }
         // The sheet shows its page, and that page better than any other.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 
 #include "tests/support/ScratchDirectory.h"
@@ -63,6 +64,21 @@ bool RenderWithMutool(const std::string& package, const std::string& directory, 
         {"/usr/bin/mutool", "draw", "-q", "-r", resolution, "-o", directory + "/" + prefix + "-%d.pnm", package});
     *pages = PageImages(directory, prefix);
     return result.exitCode == 0 && !pages->empty();
+}
+
+std::vector<PnmImage> MutoolImages(const std::string& file, const std::string& directory, const std::string& prefix)
+{
+    std::vector<std::string> files;
+    EXPECT_TRUE(RenderWithMutool(file, directory, prefix, &files)) << file;
+    std::vector<PnmImage> images(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_TRUE(ReadPnm(files[i], &images[i])) << files[i];
+    return images;
+}
+
+bool IsBlankImage(const PnmImage& image)
+{
+    return MeanGreyDifference(image, PnmImage::Blank(image.width, image.height), Placement::TopLeft, 0) < 0.5;
 }
 
 bool RenderWithXpsToPng(const std::string& package, const std::string& directory, const std::string& prefix,

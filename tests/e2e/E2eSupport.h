@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/PnmImage.h"
 #include "tests/e2e/ProcessRun.h"
 #include "tests/support/TestPackages.h"
 
@@ -22,6 +23,11 @@ std::vector<std::filesystem::path> CorpusFiles(const std::string& folder);
 // image files in page order, or false when the tool refuses the package.
 bool RenderWithMutool(const std::string& package, const std::string& directory, const std::string& prefix,
                       std::vector<std::string>* pages, double dpi = 36);
+// Every page of a package or PDF drawn by mutool at 36 dpi into directory, read back; a failure is
+// a failed check naming the file.
+std::vector<PnmImage> MutoolImages(const std::string& file, const std::string& directory, const std::string& prefix);
+// Whether an image is white all over, within rounding.
+bool IsBlankImage(const PnmImage& image);
 bool RenderWithXpsToPng(const std::string& package, const std::string& directory, const std::string& prefix,
                         std::vector<std::string>* pages);
 

@@ -58,21 +58,6 @@ const Mode kModes[] = {
     {"watermark", {"-O", "watermark=DRAFT"}},
 };
 
-std::vector<PnmImage> Drawings(const std::string& file, const CScratchDirectory& scratch, const std::string& prefix)
-{
-    std::vector<std::string> files;
-    EXPECT_TRUE(RenderWithMutool(file, scratch.Path(), prefix, &files)) << file;
-    std::vector<PnmImage> images(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        EXPECT_TRUE(ReadPnm(files[i], &images[i])) << files[i];
-    return images;
-}
-
-bool Blank(const PnmImage& image)
-{
-    return MeanGreyDifference(image, PnmImage::Blank(image.width, image.height), Placement::TopLeft, 0) < 0.5;
-}
-
 // Checks the PDF of job made with mode: its pages, each the finisher's side (or a blank back after it) against the finisher's package of the same job.
 void CheckPdf(const std::string& job, const Mode& mode)
 {
@@ -108,8 +93,8 @@ void CheckPdf(const std::string& job, const Mode& mode)
     EXPECT_EQ(checked.exitCode, 0) << checked.out << checked.err;
     const ProcessResult info = RunProcess({"/usr/bin/pdfinfo", pdf});
 
-    const std::vector<PnmImage> drawn = Drawings(pdf, scratch, "pdf");
-    const std::vector<PnmImage> expected = Drawings(sheets, scratch, "xps");
+    const std::vector<PnmImage> drawn = MutoolImages(pdf, scratch.Path(), "pdf");
+    const std::vector<PnmImage> expected = MutoolImages(sheets, scratch.Path(), "xps");
     const std::size_t perSide = mode.blankBacks ? 2 : 1;
     const auto allowance = kRendererDifferences.find(std::filesystem::path(job).filename().string());
     const double tolerance = allowance == kRendererDifferences.end() ? kSameDrawing : allowance->second;
@@ -170,8 +155,8 @@ TEST(PdfOutputTest, ABookletComesOutTwoPagesASideInFoldingOrder)
     EXPECT_NE(info.out.find("Pages:           4\n"), std::string::npos) << info.out;
     // Every side is the page's A4 paper turned.
     EXPECT_EQ(CountOf(info.out, "size:  841.898 x 595.283 pts (A4)"), 4u) << info.out;
-    const std::vector<PnmImage> pages = Drawings(job, scratch, "page");
-    const std::vector<PnmImage> sides = Drawings(scratch.File("booklet.pdf"), scratch, "side");
+    const std::vector<PnmImage> pages = MutoolImages(job, scratch.Path(), "page");
+    const std::vector<PnmImage> sides = MutoolImages(scratch.File("booklet.pdf"), scratch.Path(), "side");
     ASSERT_EQ(pages.size(), 8u);
     ASSERT_EQ(sides.size(), 4u);
     // The left and right halves in folding order, told by the pages' flat colours.
@@ -246,10 +231,10 @@ TEST(PdfOutputTest, APageThatCrashesTheRendererIsABlankPageWithAWarning)
         << printed.err;
     EXPECT_EQ(CountOf(printed.err, "warning:"), 3u) << printed.err;
     EXPECT_TRUE(std::filesystem::is_empty(scratch.File("tmp"))) << "nothing is left in TMPDIR";
-    const std::vector<PnmImage> drawn = Drawings(scratch.File("out.pdf"), scratch, "page");
+    const std::vector<PnmImage> drawn = MutoolImages(scratch.File("out.pdf"), scratch.Path(), "page");
     ASSERT_EQ(drawn.size(), std::size(kHostile));
     for (std::size_t i = 0; i < drawn.size(); ++i)
-        EXPECT_EQ(Blank(drawn[i]), kHostile[i]) << "page " << i + 1;
+        EXPECT_EQ(IsBlankImage(drawn[i]), kHostile[i]) << "page " << i + 1;
 }
 
 TEST(PdfOutputTest, APageThatCrashesThePreviewsRendererIsALabelledGreyBox)
