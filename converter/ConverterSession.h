@@ -26,6 +26,7 @@ struct ConverterSession {
     ConverterFeed feed{this};
     bool conversionOpen = false;
     CResourceRequests resources;  // of the page being fed
+    std::size_t markupDepth = 0;  // the elements of the page's markup open now
 };
 
 #define CONVERTER_EXPORT extern "C" __attribute__((visibility("default")))

@@ -4,6 +4,13 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace {
+
+// The most device data gathered before it is delivered.
+constexpr std::size_t kBatchSize = 64 * 1024;
+
+} // namespace
+
 std::uint32_t COutputChannel::Next(std::uint32_t bound)
 {
     state_ = state_ * 1664525u + 1013904223u;
@@ -11,6 +18,12 @@ std::uint32_t COutputChannel::Next(std::uint32_t bound)
 }
 
 void COutputChannel::Deliver(std::string_view text)
+{
+    Gather(text);
+    Flush();
+}
+
+void COutputChannel::Gather(std::string_view text)
 {
     if (divertTo_ >= 0) {
         while (!text.empty()) {
@@ -25,8 +38,17 @@ void COutputChannel::Deliver(std::string_view text)
     }
     if (!write_ || text.empty())
         return;
+    batch_.append(text);
+    if (batch_.size() >= kBatchSize)
+        Flush();
+}
 
-    // One record, or (every third line or so) two records splitting the text.
+void COutputChannel::Flush()
+{
+    if (batch_.empty())
+        return;
+    const std::string_view text = batch_;
+    // One record, or (every third delivery or so) two records splitting the text.
     std::size_t split = text.size();
     if (text.size() > 1 && Next(3) == 0)
         split = 1 + Next(static_cast<std::uint32_t>(text.size() - 1));
@@ -34,10 +56,12 @@ void COutputChannel::Deliver(std::string_view text)
         DeliverRecords(ConverterRecord_DeviceData, {text.substr(0, split), text.substr(split)});
     else
         DeliverRecords(ConverterRecord_DeviceData, {text});
+    batch_.clear();
 }
 
 void COutputChannel::DeliverFileName(std::u16string_view path)
 {
+    Flush();
     std::string payload;
     for (const char16_t c : path) {
         payload.push_back(static_cast<char>(c & 0xFF));

@@ -130,5 +130,6 @@ void CResourceRequests::Request(Kind kind, std::string_view name, COutputChannel
         }
     }
     Release(data);
-    output.Deliver(line.Finish());
+    // Asked while the page's markup is fed: gathered with it.
+    output.Gather(line.Finish());
 }

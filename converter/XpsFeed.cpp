@@ -16,6 +16,17 @@ COutputChannel* Output(void* feed)
 
 CResourceRequests* Resources(void* feed) { return &static_cast<ConverterFeed*>(feed)->session->resources; }
 
+// A markup call's line is gathered; the end of the page's root element delivers the page's lines.
+void MarkupLine(void* feed, std::string_view line, int depthChange)
+{
+    ConverterSession& session = *static_cast<ConverterFeed*>(feed)->session;
+    session.output.Gather(line);
+    if (depthChange > 0)
+        ++session.markupDepth;
+    else if (depthChange < 0 && (session.markupDepth == 0 || --session.markupDepth == 0))
+        session.output.Flush();
+}
+
 } // namespace
 
 CONVERTER_EXPORT std::int32_t XpsSetConvResAPI(void* feed, void* page, GetXPSFontDataFn font, GetXPSICCDataFn icc,
@@ -30,6 +41,7 @@ CONVERTER_EXPORT std::int32_t XpsSetConvResAPI(void* feed, void* page, GetXPSFon
                         .Number("reserved", (reserved1 ? 1 : 0) + (reserved2 ? 1 : 0))
                         .Finish());
     Resources(feed)->StartPage(page, font, icc, image);
+    static_cast<ConverterFeed*>(feed)->session->markupDepth = 0;
     return 1;
 }
 
@@ -65,7 +77,7 @@ CONVERTER_EXPORT std::int32_t XPSStartElem(const char* name, void* feed)
     COutputChannel* output = Output(feed);
     if (!output || !name)
         return 0;
-    output->Deliver(CJsonLine("XPSStartElem", output->LineBuffer()).Latin1("name", name).Finish());
+    MarkupLine(feed, CJsonLine("XPSStartElem", output->LineBuffer()).Latin1("name", name).Finish(), 1);
     return 1;
 }
 
@@ -80,7 +92,7 @@ CONVERTER_EXPORT std::int32_t XPSReadAtt(const char* name, const void* value, vo
         line.Utf16("value", static_cast<const char16_t*>(value));
     else
         line.Latin1("value", static_cast<const char*>(value));
-    output->Deliver(line.Finish());
+    MarkupLine(feed, line.Finish(), 0);
     if (std::string_view(name) != "UnicodeString")
         Resources(feed)->OnAttribute(name, static_cast<const char*>(value), *output);
     return 1;
@@ -91,7 +103,7 @@ CONVERTER_EXPORT std::int32_t XPSEndElem(const char* name, void* feed)
     COutputChannel* output = Output(feed);
     if (!output || !name)
         return 0;
-    output->Deliver(CJsonLine("XPSEndElem", output->LineBuffer()).Latin1("name", name).Finish());
+    MarkupLine(feed, CJsonLine("XPSEndElem", output->LineBuffer()).Latin1("name", name).Finish(), -1);
     return 1;
 }
 
@@ -100,7 +112,7 @@ CONVERTER_EXPORT std::int32_t XPSEndCurElem(void* feed)
     COutputChannel* output = Output(feed);
     if (!output)
         return 0;
-    output->Deliver(CJsonLine("XPSEndCurElem", output->LineBuffer()).Finish());
+    MarkupLine(feed, CJsonLine("XPSEndCurElem", output->LineBuffer()).Finish(), -1);
     return 1;
 }
 
