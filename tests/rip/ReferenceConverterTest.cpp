@@ -165,4 +165,36 @@ TEST(ReferenceConverter, OutputIsCutAtVaryingPointsButNeverInAHeader)
     EXPECT_EQ(calls[203].Brief(), "XPSStartElem Element100");
 }
 
+TEST(ReferenceConverter, DeliversAPagesMarkupWhenItsRootEnds)
+{
+    PrnCoreLibrary prnCore;
+    XpsFeedLibrary xpsFeed;
+    ASSERT_EQ(xpsFeed.module.Result(), S_OK) << xpsFeed.module.Failure();
+    StrictReceiver receiver;
+    ConverterJobInfo job{};
+    job.size = kConverterJobInfoSize;
+    void* control = prnCore.PrnCtrlOpen("driverout", 0, "", StrictReceiver::Write, &receiver, &job, Poll);
+    void* feed = prnCore.GetConvCntFromSPDLCnt(prnCore.PrnCtrlXPS2SPDLOpen(Poll, control));
+    ASSERT_NE(feed, nullptr);
+    const int opened = receiver.calls;
+    ASSERT_GT(opened, 0);
+    xpsFeed.XPSStartElem("FixedPage", feed);
+    for (int i = 0; i < 200; ++i) {
+        xpsFeed.XPSStartElem("Path", feed);
+        xpsFeed.XPSReadAtt("Data", "M 0,0 L 1,1", feed);
+        xpsFeed.XPSEndCurElem(feed);
+    }
+    EXPECT_EQ(receiver.calls, opened);
+    xpsFeed.XPSEndElem("FixedPage", feed);
+    // The page's 602 lines in a few calls, all there once its root ended.
+    EXPECT_GT(receiver.calls, opened);
+    EXPECT_LT(receiver.calls - opened, 40);
+    const auto calls = ParseCallLog(receiver.payload);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().Brief(), "XPSEndElem FixedPage");
+    prnCore.PrnCtrlClose(control);
+    EXPECT_EQ(receiver.remaining, 0u);
+    EXPECT_FALSE(receiver.headerCut);
+}
+
 } // namespace
