@@ -1,6 +1,5 @@
 // Emission: the planned entries become parts for the next filter (blank sides, composed pages,
 // the logical page itself), each with its ticket, and tray separation counts the parts sent.
-#include "framework/JobInfoRecord.h"
 #include "framework/TicketDocument.h"
 #include "layout/EmitVisitor.h"
 #include "layout/LayoutEngine.h"
@@ -8,9 +7,10 @@
 #include "layout/PageNamespace.h"
 #include "layout/PageWrapper.h"
 #include "layout/WriteJobInfo.h"
-#include "layout/settings/InputBinSettings.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
+#include "tickets/InputBinSettings.h"
+#include "tickets/JobInfoRecord.h"
 
 HRESULT LayoutEngine::Emit()
 {
@@ -202,7 +202,7 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
     NUpSettings nup;
     if (SUCCEEDED(hr))
         hr = ReadNUpSettings(document, &nup);
-    if (SUCCEEDED(hr) && nup.featureState == 0) {
+    if (SUCCEEDED(hr) && nup.featureState == FeatureState::Job) {
         nup.pagesPerSheet = 1;
         hr = WriteNUpSettings(document, nup);
     }

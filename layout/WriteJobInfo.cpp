@@ -1,7 +1,7 @@
 // Writing the job information back into an emitted page's ticket.
-#include "framework/JobInfoRecord.h"
 #include "layout/WriteJobInfo.h"
 #include "platform/com/XDException.h"
+#include "tickets/JobInfoRecord.h"
 
 HRESULT WriteJobInfo(CTicketDocument& document, const JobInfoRecord& record)
 {

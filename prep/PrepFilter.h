@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "framework/PartLoopFilter.h"
-#include "prep/ImageableAreaCache.h"
 #include "prep/PartResourceCache.h"
 #include "prep/PrepPageSettings.h"
+#include "tickets/ImageableArea.h"
 
 inline constexpr char kPrepFilterName[] = "prepfilter";
 

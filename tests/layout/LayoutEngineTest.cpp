@@ -2,14 +2,14 @@
 // blank sides go, the bins of tray separation, and the tickets it rewrites.
 #include <gtest/gtest.h>
 
-#include "framework/JobInfoRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "layout/LayoutFilter.h"
-#include "layout/settings/BindingSettings.h"
-#include "layout/settings/DuplexSettings.h"
-#include "layout/settings/InputBinSettings.h"
-#include "layout/settings/NUpSettings.h"
 #include "tests/layout/LayoutJobRun.h"
+#include "tickets/BindingSettings.h"
+#include "tickets/DuplexSettings.h"
+#include "tickets/InputBinSettings.h"
+#include "tickets/JobInfoRecord.h"
+#include "tickets/NUpSettings.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(LayoutEngine, ATwoSidedJobWithoutNUpGivesOneComposedPagePerPage)
         EXPECT_NE(markup.find("M 0,0 L " + std::to_string(i + 1) + ",1"), std::string::npos) << markup;
         const std::string ticket = TicketText(run.pages[i].Get());
         EXPECT_NE(ticket.find("JobSettingData"), std::string::npos) << ticket;
-        EXPECT_EQ(ReadTicket<DuplexSettings>(ticket, ReadDuplexSettings).kind, 3);
+        EXPECT_EQ(ReadTicket<DuplexSettings>(ticket, ReadDuplexSettings).kind, DuplexKind::TwoSidedLongEdge);
     }
     // Pages without tickets of their own, on the same sheet and bin, share one ticket part.
     std::vector<std::string> tickets;
@@ -143,7 +143,7 @@ TEST(LayoutEngine, ABookletWithOneSidedPrintingIsRewrittenAsLeftBinding)
     ASSERT_EQ(run.result, S_OK);
     ASSERT_TRUE(run.sequence);
     const BindingSettings binding = ReadTicket<BindingSettings>(TicketText(run.sequence.Get()), ReadBindingSettings);
-    EXPECT_EQ(binding.kind, 1);
+    EXPECT_EQ(binding.kind, BindingKind::BindLeft);
     EXPECT_EQ(binding.gutterControl, 0);
     EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/Documents/1/Pages/1.fpage", "/Documents/1/Pages/2.fpage"}));
 }

@@ -1,0 +1,40 @@
+#pragma once
+// Binding gutters and booklets: the job feature JobBindAllDocuments. The gutter is in microns,
+// whatever BindingUnit says.
+#include <cstdint>
+
+#include "framework/TicketDocument.h"
+#include "tickets/FeatureState.h"
+
+// The binding kinds, the options of JobBindAllDocuments by index.
+enum class BindingKind : std::int32_t { BindBottom = 0, BindLeft, BindRight, BindTop, Booklet, BookletReverseFlip };
+
+// How a booklet is printed, the options of the private BookletPrintingMethod by index.
+enum class BookletMethod : std::int32_t { AllPagesAtOnce = 0, DivideIntoSets };
+
+// Whether kind binds a booklet.
+inline bool IsBooklet(BindingKind kind) { return kind == BindingKind::Booklet || kind == BindingKind::BookletReverseFlip; }
+
+struct BindingSettings {
+    FeatureState featureState = FeatureState::Absent;
+    BindingKind kind = BindingKind::BindLeft;
+    std::int32_t gutter = 0;         // microns
+    std::int32_t gutterControl = 0;  // 0 Off, 1 On
+    std::int32_t unit = 0;           // 0 microns, 1 inches
+    std::int32_t reserved = 0;
+    std::int32_t dependOnDuplex = 1;
+    std::int32_t optionControl = 1;  // 0 Off, 1 On
+    BookletMethod bookletMethod = BookletMethod::AllPagesAtOnce;
+    std::int32_t sheetsPerSet = 10;
+
+    // Booklet binding found in the job feature.
+    bool Booklet() const { return featureState == FeatureState::Job && IsBooklet(kind); }
+    friend bool operator==(const BindingSettings&, const BindingSettings&) = default;
+};
+
+HRESULT ReadBindingSettings(const CTicketDocument& document, BindingSettings* settings);
+// E_INVALIDARG for a state, kind or unit out of range, before the ticket is touched; removes the
+// binding features, then writes them unless featureState is -1.
+HRESULT WriteBindingSettings(CTicketDocument& document, const BindingSettings& settings);
+// Removes JobBindAllDocuments, DocumentBinding and their parameters.
+HRESULT RemoveBindingSettings(CTicketDocument& document);
