@@ -6,11 +6,11 @@
 #include "layout/PageEmbedder.h"
 #include "layout/PageNamespace.h"
 #include "layout/PageWrapper.h"
-#include "layout/WriteJobInfo.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
 #include "tickets/InputBinSettings.h"
 #include "tickets/JobInfoRecord.h"
+#include "tickets/WriteJobInfo.h"
 
 HRESULT LayoutEngine::Emit()
 {

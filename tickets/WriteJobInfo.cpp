@@ -1,5 +1,6 @@
 // Writing the job information back into an emitted page's ticket.
-#include "layout/WriteJobInfo.h"
+#include "tickets/WriteJobInfo.h"
+
 #include "platform/com/XDException.h"
 #include "tickets/JobInfoRecord.h"
 
