@@ -16,12 +16,7 @@ template <class Field>
 HRESULT ReadSubFeature(const CTicketDocument& document, std::string_view name, std::span<const std::string_view> words,
                        Field* field)
 {
-    std::string option;
-    bool isPrivate = false;
-    const HRESULT hr =
-        document.GetSubFeatureOptionName(document.pskPrefix, kJobFeature, document.privatePrefix, name, &option, &isPrivate);
-    TakeWord(hr, option, words, field);
-    return Found(hr);
+    return Found(ReadSubFeatureWord(document, kJobFeature, name, words, field));
 }
 
 // The value text of the private element of the job feature at the end of path.

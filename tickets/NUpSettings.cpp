@@ -42,13 +42,9 @@ HRESULT ReadNUpSettings(const CTicketDocument& document, NUpSettings* settings)
                 }
             }
         }
-        std::string border;
-        bool isPrivate = false;
-        hr = document.GetSubFeatureOptionName(document.pskPrefix, kJobFeature, document.privatePrefix, "BorderLine",
-                                              &border, &isPrivate);
+        hr = ReadSubFeatureWord(document, kJobFeature, "BorderLine", kBorderLine, &settings->borderLine);
         if (FAILED(Found(hr)))
             return hr;
-        TakeWord(hr, border, kBorderLine, &settings->borderLine);
         if (found)
             settings->featureState = FeatureState::Job;
         return S_OK;

@@ -25,13 +25,9 @@ HRESULT ReadPosterSettings(const CTicketDocument& document, PosterSettings* sett
             // the count would print the page as the poster of the page before it.
             settings->sheetsPerPage = hr == S_OK && sheets >= 1 ? sheets : 0;
         }
-        std::string option;
-        bool isPrivate = false;
-        hr = document.GetSubFeatureOptionName(document.pskPrefix, "PagePoster", document.privatePrefix,
-                                              "PagePrintCutOutLine", &option, &isPrivate);
+        hr = ReadSubFeatureWord(document, "PagePoster", "PagePrintCutOutLine", kOffOn, &settings->cutOutLine);
         if (FAILED(Found(hr)))
             return hr;
-        TakeWord(hr, option, kOffOn, &settings->cutOutLine);
         CXPathBuilder path(document.psfPrefix);
         hr = path.AddProperty(document.privatePrefix, "PagePosterData");
         if (SUCCEEDED(hr))

@@ -39,6 +39,20 @@ std::string_view WordAt(Index index, std::span<const std::string_view> words)
     return at >= 0 && static_cast<std::size_t>(at) < words.size() ? words[at] : std::string_view();
 }
 
+// field = the index in words of the option of the private sub-feature name of the keyword
+// feature (see TakeWord). The read's result: ResultNotFound when either is absent.
+template <class Field>
+HRESULT ReadSubFeatureWord(const CTicketDocument& document, std::string_view feature, std::string_view name,
+                           std::span<const std::string_view> words, Field* field)
+{
+    std::string option;
+    bool isPrivate = false;
+    const HRESULT hr =
+        document.GetSubFeatureOptionName(document.pskPrefix, feature, document.privatePrefix, name, &option, &isPrivate);
+    TakeWord(hr, option, words, field);
+    return hr;
+}
+
 // A private sub-feature of feature with one private option named word, appended to feature.
 HRESULT AppendPrivateSubFeature(CTicketDocument& document, XmlNode feature, std::string_view name,
                                 std::string_view word);

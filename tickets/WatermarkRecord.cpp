@@ -81,16 +81,11 @@ HRESULT ReadPageWatermark(const CTicketDocument& document, WatermarkRecord* reco
         bool isPrivate = false;
         HRESULT hr = document.GetOptionName(document.pskPrefix, "PageWatermark", &name, &isPrivate);
         TakeWord(hr, name, kOffOn, &record->on);
-        const auto subFeature = [&](std::string_view subName, auto* field, const auto& words) {
-            std::string option;
-            const HRESULT read = document.GetSubFeatureOptionName(document.pskPrefix, "PageWatermark",
-                                                                  document.privatePrefix, subName, &option, &isPrivate);
-            TakeWord(read, option, words, field);
-        };
-        subFeature("LayoutOrder", &record->layoutOrder, kLayoutOrderWords);
-        subFeature("OverlayMethod", &record->overlayMethod, kOverlayMethodWords);
-        subFeature("OutlineTxt", &record->outline, kOffOn);
-        subFeature("CustomSettings", &record->customSettings, kOffOn);
+        // Absent sub-features keep their defaults.
+        ReadSubFeatureWord(document, "PageWatermark", "LayoutOrder", kLayoutOrderWords, &record->layoutOrder);
+        ReadSubFeatureWord(document, "PageWatermark", "OverlayMethod", kOverlayMethodWords, &record->overlayMethod);
+        ReadSubFeatureWord(document, "PageWatermark", "OutlineTxt", kOffOn, &record->outline);
+        ReadSubFeatureWord(document, "PageWatermark", "CustomSettings", kOffOn, &record->customSettings);
 
         if (document.NodeExists(PropertyPath(document, "", "PageWatermarkData")) != S_OK)
             return S_OK;
