@@ -6,7 +6,7 @@
 void BindingProcessor::RebuildGutter()
 {
     gutter.Reset();
-    if (binding.optionControl != 1 || binding.gutterControl != 1)
+    if (binding.optionControl != OffOn::On || binding.gutterControl != OffOn::On)
         return;
     const float length = MicronsToMarkupUnits(binding.gutter);
     GutterVector shift;

@@ -113,7 +113,8 @@ HRESULT WriteBindingSettings(CTicketDocument& document, const BindingSettings& s
 {
     const auto state = static_cast<std::int32_t>(settings.featureState);
     const auto kind = static_cast<std::int32_t>(settings.kind);
-    if (state < -1 || state > 1 || kind < 0 || kind > 5 || settings.unit < 0 || settings.unit > 1)
+    const auto unit = static_cast<std::int32_t>(settings.unit);
+    if (state < -1 || state > 1 || kind < 0 || kind > 5 || unit < 0 || unit > 1)
         return E_INVALIDARG;
     return GuardResult([&] {
         XmlNode root;
@@ -141,13 +142,13 @@ HRESULT WriteBindingSettings(CTicketDocument& document, const BindingSettings& s
             hr = document.AppendChild(option, depend);
         if (SUCCEEDED(hr))
             hr = document.CreatePropertyValue(document.privatePrefix, "BindingOptionControl", "string",
-                                              settings.optionControl != 0 ? "On" : "Off", &control);
+                                              settings.optionControl != OffOn::Off ? "On" : "Off", &control);
         if (SUCCEEDED(hr))
             hr = document.AppendChild(feature, control);
         if (SUCCEEDED(hr))
-            hr = AppendPrivateSubFeature(document, feature, "BindingGutterControl", settings.gutterControl != 0 ? "On" : "Off");
+            hr = AppendPrivateSubFeature(document, feature, "BindingGutterControl", settings.gutterControl != OffOn::Off ? "On" : "Off");
         if (SUCCEEDED(hr))
-            hr = AppendPrivateSubFeature(document, feature, "BindingUnit", kBindingUnit[settings.unit]);
+            hr = AppendPrivateSubFeature(document, feature, "BindingUnit", kBindingUnit[unit]);
         if (SUCCEEDED(hr))
             hr = AppendPrivateSubFeature(document, feature, "BookletPrintingMethod",
                                          settings.bookletMethod != BookletMethod::AllPagesAtOnce ? "DivideIntoSets"

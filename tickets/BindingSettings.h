@@ -5,9 +5,13 @@
 
 #include "framework/TicketDocument.h"
 #include "tickets/FeatureState.h"
+#include "tickets/OffOn.h"
 
 // The binding kinds, the options of JobBindAllDocuments by index.
 enum class BindingKind : std::int32_t { BindBottom = 0, BindLeft, BindRight, BindTop, Booklet, BookletReverseFlip };
+
+// The unit BindingUnit names, by index (the gutter is in microns either way).
+enum class BindingUnit : std::int32_t { Microns = 0, Inches };
 
 // How a booklet is printed, the options of the private BookletPrintingMethod by index.
 enum class BookletMethod : std::int32_t { AllPagesAtOnce = 0, DivideIntoSets };
@@ -19,11 +23,11 @@ struct BindingSettings {
     FeatureState featureState = FeatureState::Absent;
     BindingKind kind = BindingKind::BindLeft;
     std::int32_t gutter = 0;         // microns
-    std::int32_t gutterControl = 0;  // 0 Off, 1 On
-    std::int32_t unit = 0;           // 0 microns, 1 inches
+    OffOn gutterControl = OffOn::Off;
+    BindingUnit unit = BindingUnit::Microns;
     std::int32_t reserved = 0;
     std::int32_t dependOnDuplex = 1;
-    std::int32_t optionControl = 1;  // 0 Off, 1 On
+    OffOn optionControl = OffOn::On;
     BookletMethod bookletMethod = BookletMethod::AllPagesAtOnce;
     std::int32_t sheetsPerSet = 10;
 

@@ -50,15 +50,16 @@ HRESULT ReadFinishTicket(const CTicketDocument& document, CXmlDocument* ticket, 
     if (FAILED(hr))
         return hr;
 
-    settings.cutOutLines = poster.cutOutLine != 0 ? 1 : 0;
+    settings.cutOutLines = poster.cutOutLine != OffOn::Off ? 1 : 0;
     // A printer that cannot tell its imageable area leaves it all 0: nothing is clipped then.
     if (settings.cutOutLines == 1 &&
         FAILED(QueryImageableArea(settings.ticketStore, settings.privateNamespace, ticket, &settings.imageableArea)))
         settings.imageableArea = {};
 
     const auto image = static_cast<std::int32_t>(mirror.mirror);
-    if (image >= 0 && image < 3 && mirror.reverse >= 0 && mirror.reverse < 2)
-        settings.mirrorCode = kMirrorCodes[image][mirror.reverse];
+    const auto reverse = static_cast<std::int32_t>(mirror.reverse);
+    if (image >= 0 && image < 3 && reverse >= 0 && reverse < 2)
+        settings.mirrorCode = kMirrorCodes[image][reverse];
 
     settings.transverseTurn = media.transverse ? (media.orientation == kLandscape ? 2 : 1) : 0;
     if (settings.transverseTurn != 0) {

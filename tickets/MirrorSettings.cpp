@@ -42,7 +42,7 @@ HRESULT WriteMirrorSettings(CTicketDocument& document, const MirrorSettings& set
         if (SUCCEEDED(hr))
             hr = document.AppendChild(root, mirror);
         if (SUCCEEDED(hr))
-            hr = document.CreateFeatureWithOption(true, "PageReverseImage", true, settings.reverse != 0 ? "On" : "Off",
+            hr = document.CreateFeatureWithOption(true, "PageReverseImage", true, settings.reverse != OffOn::Off ? "On" : "Off",
                                                   &reverse, &option);
         if (SUCCEEDED(hr))
             hr = document.AppendChild(root, reverse);

@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "framework/TicketDocument.h"
+#include "tickets/OffOn.h"
 
 // The options of PageMirrorImage by index.
 enum class MirrorImage : std::int32_t { MirrorImageWidth = 0, MirrorImageHeight, None };
 
 struct MirrorSettings {
     MirrorImage mirror = MirrorImage::None;
-    std::int32_t reverse = 0;  // 0 Off, 1 On
+    OffOn reverse = OffOn::Off;
 
     friend bool operator==(const MirrorSettings&, const MirrorSettings&) = default;
 };

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "framework/TicketDocument.h"
+#include "tickets/OffOn.h"
 
 struct PosterSettings {
     std::int32_t sheetsPerPage = 0;  // 0 no poster
     std::uint8_t hideFlag = 0;       // low byte of PagePosterData/HideFlag
-    std::int32_t cutOutLine = 0;     // PagePrintCutOutLine: 0 Off, 1 On
+    OffOn cutOutLine = OffOn::Off;   // PagePrintCutOutLine
 
     friend bool operator==(const PosterSettings&, const PosterSettings&) = default;
 };

@@ -9,7 +9,7 @@ ReconcileResult ReconcileDuplexAndBooklet(DuplexSettings* duplex, BindingSetting
                                     duplex->kind == DuplexKind::TwoSidedLongEdgeManual;
     if (duplex->featureState == FeatureState::Job && otherThanShortEdge && booklet) {
         binding->kind = BindingKind::BindLeft;
-        binding->gutterControl = 0;
+        binding->gutterControl = OffOn::Off;
         result.bindingChanged = true;
     } else if (duplex->featureState == FeatureState::Absent && binding->featureState != FeatureState::Absent && booklet) {
         duplex->featureState = binding->featureState;

@@ -144,7 +144,7 @@ TEST(LayoutEngine, ABookletWithOneSidedPrintingIsRewrittenAsLeftBinding)
     ASSERT_TRUE(run.sequence);
     const BindingSettings binding = ReadTicket<BindingSettings>(TicketText(run.sequence.Get()), ReadBindingSettings);
     EXPECT_EQ(binding.kind, BindingKind::BindLeft);
-    EXPECT_EQ(binding.gutterControl, 0);
+    EXPECT_EQ(binding.gutterControl, OffOn::Off);
     EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/Documents/1/Pages/1.fpage", "/Documents/1/Pages/2.fpage"}));
 }
 

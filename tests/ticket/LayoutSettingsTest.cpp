@@ -29,10 +29,15 @@ DuplexSettings Duplex(int state, int kind, int mode, int firstPaper, int subMode
 BindingSettings Binding(int state, int kind, int gutter = 0, int gutterControl = 0, int unit = 0, int reserved = 0,
                         int dependOnDuplex = 1, int optionControl = 1, int method = 0, int sheetsPerSet = 10)
 {
-    return {static_cast<FeatureState>(state), static_cast<BindingKind>(kind), gutter, gutterControl, unit, reserved,
-            dependOnDuplex, optionControl, static_cast<BookletMethod>(method), sheetsPerSet};
+    return {static_cast<FeatureState>(state), static_cast<BindingKind>(kind), gutter, static_cast<OffOn>(gutterControl),
+            static_cast<BindingUnit>(unit), reserved, dependOnDuplex, static_cast<OffOn>(optionControl),
+            static_cast<BookletMethod>(method), sheetsPerSet};
 }
-MirrorSettings Mirror(int mirror, int reverse) { return {static_cast<MirrorImage>(mirror), reverse}; }
+PosterSettings Poster(int sheetsPerPage, int hideFlag, int cutOutLine)
+{
+    return {sheetsPerPage, static_cast<std::uint8_t>(hideFlag), static_cast<OffOn>(cutOutLine)};
+}
+MirrorSettings Mirror(int mirror, int reverse) { return {static_cast<MirrorImage>(mirror), static_cast<OffOn>(reverse)}; }
 
 // Reads record from a ticket with body.
 template <class Record, class Reader>
@@ -187,13 +192,13 @@ TEST_F(LayoutSettingsTest, MirrorAndPosterReadTheirOptions)
         body.replace(body.find('%'), 1, sheets);
         return body;
     };
-    EXPECT_EQ(ReadFrom<PosterSettings>(with("9"), ReadPosterSettings), (PosterSettings{9, 2, 1}));
-    EXPECT_EQ(ReadFrom<PosterSettings>(with("-2"), ReadPosterSettings, PosterSettings{4, 0, 0}), (PosterSettings{0, 2, 1}));
-    EXPECT_EQ(ReadFrom<PosterSettings>("", ReadPosterSettings, PosterSettings{4, 0, 0}), (PosterSettings{0, 0, 0}));
+    EXPECT_EQ(ReadFrom<PosterSettings>(with("9"), ReadPosterSettings), (Poster(9, 2, 1)));
+    EXPECT_EQ(ReadFrom<PosterSettings>(with("-2"), ReadPosterSettings, Poster(4, 0, 0)), (Poster(0, 2, 1)));
+    EXPECT_EQ(ReadFrom<PosterSettings>("", ReadPosterSettings, Poster(4, 0, 0)), (Poster(0, 0, 0)));
     // The printer's Off option has no sheet count: no poster, whatever the record held.
     EXPECT_EQ(ReadFrom<PosterSettings>("<psf:Feature name=\"psk:PagePoster\"><psf:Option name=\"drv:Off\"/></psf:Feature>",
-                                       ReadPosterSettings, PosterSettings{4, 0, 0}),
-              (PosterSettings{0, 0, 0}));
+                                       ReadPosterSettings, Poster(4, 0, 0)),
+              (Poster(0, 0, 0)));
 }
 
 // Writes with writer into an empty ticket, then reads the record back from it.
@@ -240,7 +245,7 @@ TEST_F(LayoutSettingsTest, WritersRefuseOutOfRangeRecordsBeforeTouchingTheTicket
     EXPECT_EQ(WriteDuplexSettings(document, Duplex(2, 1, 0, 0, 0)), E_INVALIDARG);
     EXPECT_EQ(WriteBindingSettings(document, Binding(0, 6)), E_INVALIDARG);
     BindingSettings badUnit;
-    badUnit.unit = 2;
+    badUnit.unit = static_cast<BindingUnit>(2);
     EXPECT_EQ(WriteBindingSettings(document, badUnit), E_INVALIDARG);
     std::string after;
     ASSERT_EQ(dom->Save(&after), S_OK);
@@ -260,7 +265,7 @@ TEST_F(LayoutSettingsTest, BookletAndDuplexAreReconciled)
     BindingSettings booklet;
     booklet.featureState = FeatureState::Job;
     booklet.kind = BindingKind::Booklet;
-    booklet.gutterControl = 1;
+    booklet.gutterControl = OffOn::On;
     const Row rows[] = {
         {"booklet with one-sided becomes left binding", Duplex(0, 0, 0, 0, 0), booklet, Duplex(0, 0, 0, 0, 0), 1, false, true},
         {"booklet with long edge becomes left binding", Duplex(0, 4, 2, 0, 0), booklet, Duplex(0, 4, 2, 0, 0), 1, false, true},
@@ -275,7 +280,7 @@ TEST_F(LayoutSettingsTest, BookletAndDuplexAreReconciled)
         EXPECT_EQ(result.duplexChanged, row.duplexChanged) << row.name;
         EXPECT_EQ(result.bindingChanged, row.bindingChanged) << row.name;
         if (row.bindingChanged) {
-            EXPECT_EQ(row.binding.gutterControl, 0) << row.name;
+            EXPECT_EQ(row.binding.gutterControl, OffOn::Off) << row.name;
         }
     }
 }
