@@ -100,9 +100,9 @@ private:
     bool separateTrayMode = false;
     bool jobFirstPaper = false;
     CDivideTracker divideTracker;
-    std::int32_t firstBin = 0;
-    std::int32_t secondBin = 1;
-    std::int32_t resolvedBin = 0;
+    InputBin firstBin = InputBin::AutoSelect;
+    InputBin secondBin = InputBin::SameTray;
+    InputBin resolvedBin = InputBin::AutoSelect;
     bool firstBinKnown = false;
     // A poster count that is no square grid was told in this job.
     bool posterGridWarned = false;
@@ -133,7 +133,7 @@ private:
     // The ticket part of the current page's poster tiles, once the first tile has it.
     ComPtr<IPartPrintTicket> tileTicket;
     SheetRecord sharedSheet;
-    std::int32_t sharedBin = -1;
+    std::optional<InputBin> sharedBin;
     // The printer's imageable area of each paper met in the job.
     CImageableAreaCache imageableAreas;
     // Names of the new pages: unique in the job and the same on every run.

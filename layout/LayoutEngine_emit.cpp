@@ -164,7 +164,7 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
         return S_OK;
     if (!target || !ticket)
         return E_POINTER;
-    const std::int32_t firstPartsBin = kind == EmittedKind::PassedPage || separationCount >= 1 ? firstBin : resolvedBin;
+    const InputBin firstPartsBin = kind == EmittedKind::PassedPage || separationCount >= 1 ? firstBin : resolvedBin;
     // A tile has the paper of its page, whatever sheet N-up would have chosen for it.
     const SheetRecord& sheet = kind == EmittedKind::FillBlank    ? sheetBefore
                                : kind == EmittedKind::PosterTile ? page

@@ -161,7 +161,7 @@ HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
         firstBin = resolvedBin = bins.bin[0];
         firstBinKnown = true;
     } else {
-        resolvedBin = secondBin == 1 ? bins.bin[0] : secondBin;
+        resolvedBin = secondBin == InputBin::SameTray ? bins.bin[0] : secondBin;
     }
     if (divideTracker.Changed())
         separationCount = 0;

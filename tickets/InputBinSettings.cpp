@@ -18,7 +18,7 @@ constexpr std::string_view kFeatures[] = {"PageInputBin", "JobInput2ndBin"};
 
 }  // namespace
 
-void InputBinSettings::Choose(std::size_t index, std::int32_t row)
+void InputBinSettings::Choose(std::size_t index, InputBin row)
 {
     const InputBinRow& chosen = kInputBinTable.at(static_cast<std::size_t>(row));
     bin[index] = row;
@@ -43,7 +43,10 @@ HRESULT ReadInputBinSettings(const CTicketDocument& document, InputBinSettings* 
             for (std::int32_t row = 0; row < static_cast<std::int32_t>(kInputBinTable.size()); ++row) {
                 if (kInputBinTable[row].name != option)
                     continue;
-                settings->Choose(index, (kInputBinTable[row].isPrivate != 0) == isPrivate ? row : static_cast<std::int32_t>(index));
+                // The fallback of the first bin is AutoSelect, of the second SameTray: the row of the index.
+                const bool prefixMatches = (kInputBinTable[row].isPrivate != 0) == isPrivate;
+                const std::int32_t chosen = prefixMatches ? row : static_cast<std::int32_t>(index);
+                settings->Choose(index, static_cast<InputBin>(chosen));
                 break;
             }
         }
@@ -63,9 +66,11 @@ HRESULT ReadInputBinSettings(const CTicketDocument& document, InputBinSettings* 
 
 HRESULT WriteInputBinSettings(CTicketDocument& document, const InputBinSettings& settings)
 {
-    for (std::int32_t row : settings.bin)
+    for (InputBin bin : settings.bin) {
+        const auto row = static_cast<std::int32_t>(bin);
         if (row < 0 || row >= static_cast<std::int32_t>(kInputBinTable.size()))
             return E_INVALIDARG;
+    }
     return GuardResult([&] {
         XmlNode root;
         HRESULT hr = document.SelectRoot(&root);

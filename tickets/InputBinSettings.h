@@ -14,17 +14,31 @@ struct InputBinRow {
     std::int32_t isPrivate;
 };
 
-// Rows by index: 0 AutoSelect, 1 SameTray, 2-5 Tray1-4, 6-9 TrayID1-4, 10 Manual, 11 MPTray.
+// The bins, the rows of kInputBinTable by index.
+enum class InputBin : std::int32_t {
+    AutoSelect = 0,
+    SameTray,
+    Tray1,
+    Tray2,
+    Tray3,
+    Tray4,
+    TrayID1,
+    TrayID2,
+    TrayID3,
+    TrayID4,
+    Manual,
+    MPTray
+};
 extern const std::array<InputBinRow, 12> kInputBinTable;
 
 struct InputBinSettings {
-    std::array<std::int32_t, 2> bin = {0, 1};
+    std::array<InputBin, 2> bin = {InputBin::AutoSelect, InputBin::SameTray};
     std::array<std::string, 2> name = {"AutoSelect", "SameTray"};
     std::array<std::int32_t, 2> isPrivate = {0, 1};
     std::int32_t invalidSecondBin = 0;
 
     // Sets entry index to the table's row.
-    void Choose(std::size_t index, std::int32_t row);
+    void Choose(std::size_t index, InputBin row);
     friend bool operator==(const InputBinSettings&, const InputBinSettings&) = default;
 };
 

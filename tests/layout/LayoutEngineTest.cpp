@@ -125,7 +125,7 @@ TEST(LayoutEngine, TraySeparationGivesTheFirstPartsTheFirstPagesBin)
             if (row.bins[i] < 0)
                 continue;
             const std::string ticket = TicketText(run.pages[i].Get());
-            EXPECT_EQ(ReadTicket<InputBinSettings>(ticket, ReadInputBinSettings).bin[0], row.bins[i])
+            EXPECT_EQ(static_cast<std::int32_t>(ReadTicket<InputBinSettings>(ticket, ReadInputBinSettings).bin[0]), row.bins[i])
                 << row.mode << " " << row.duplexMode << " part " << i;
             // The pages after this filter are separated already.
             EXPECT_EQ(ReadTicket<JobInfoRecord>(ticket, ReadJobInfo).separateTrayMode, 0u) << ticket;

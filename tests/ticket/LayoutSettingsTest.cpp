@@ -165,8 +165,8 @@ TEST_F(LayoutSettingsTest, InputBinsFallBackWhenThePrefixDoesNotMatchTheRow)
     };
     for (const Row& row : rows) {
         const InputBinSettings read = ReadFrom<InputBinSettings>(row.body, ReadInputBinSettings);
-        EXPECT_EQ(read.bin[0], row.first) << row.body;
-        EXPECT_EQ(read.bin[1], row.second) << row.body;
+        EXPECT_EQ(static_cast<std::int32_t>(read.bin[0]), row.first) << row.body;
+        EXPECT_EQ(static_cast<std::int32_t>(read.bin[1]), row.second) << row.body;
         EXPECT_EQ(read.name[0], kInputBinTable[row.first].name);
         EXPECT_EQ(read.invalidSecondBin, row.invalid);
     }
@@ -226,8 +226,8 @@ TEST_F(LayoutSettingsTest, WritersWriteWhatTheReadersReadBack)
               (Binding(0, 4, 5000, 1, 1, 0, 0, 0, 1, 7)));
     EXPECT_EQ(RoundTrip(Mirror(0, 1), WriteMirrorSettings, ReadMirrorSettings), (Mirror(0, 1)));
     InputBinSettings bins;
-    bins.Choose(0, 3);
-    bins.Choose(1, 10);
+    bins.Choose(0, InputBin::Tray2);
+    bins.Choose(1, InputBin::Manual);
     bins.invalidSecondBin = 1;
     EXPECT_EQ(RoundTrip(bins, WriteInputBinSettings, ReadInputBinSettings), bins);
     std::string text;
