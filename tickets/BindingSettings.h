@@ -38,7 +38,7 @@ struct BindingSettings {
 
 HRESULT ReadBindingSettings(const CTicketDocument& document, BindingSettings* settings);
 // E_INVALIDARG for a state, kind or unit out of range, before the ticket is touched; removes the
-// binding features, then writes them unless featureState is -1.
+// binding features, then writes them unless featureState is Absent.
 HRESULT WriteBindingSettings(CTicketDocument& document, const BindingSettings& settings);
 // Removes JobBindAllDocuments, DocumentBinding and their parameters.
 HRESULT RemoveBindingSettings(CTicketDocument& document);

@@ -32,7 +32,7 @@ struct DuplexSettings {
 
 HRESULT ReadDuplexSettings(const CTicketDocument& document, DuplexSettings* settings);
 // E_INVALIDARG for a state, kind or mode out of range, before the ticket is touched; removes the
-// duplex features, writes the feature unless featureState is -1, and JobDuplexData always.
+// duplex features, writes the feature unless featureState is Absent, and JobDuplexData always.
 HRESULT WriteDuplexSettings(CTicketDocument& document, const DuplexSettings& settings);
 // Removes JobDuplexAllDocumentsContiguously, DocumentDuplex and JobDuplexData.
 HRESULT RemoveDuplexSettings(CTicketDocument& document);
