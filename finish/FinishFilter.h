@@ -3,8 +3,8 @@
 // page image for the mirror and reverse settings, and clips poster tiles whose cut-out lines are
 // on to the printable area, drawing their cut marks. Tickets that use transverse media are passed
 // on with the paper's turned size.
-#include "finish/FinishSettings.h"
 #include "framework/PartLoopFilter.h"
+#include "tickets/FinishSettings.h"
 
 inline constexpr char kFinishFilterName[] = "finishfilter";
 

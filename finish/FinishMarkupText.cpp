@@ -26,7 +26,7 @@ FitRect ImageableArea(const FinishSettings& settings)
 
 std::string FinishTransformText(const FinishSettings& settings, float width, float height)
 {
-    const auto turn = FinishPageTurn(settings.mirrorCode, settings.transverseTurn == 1);
+    const auto turn = FinishPageTurn(static_cast<std::int32_t>(settings.mirrorCode), settings.transverseTurn == 1);
     if (!turn)
         return {};
     std::string text = FormatMarkup("\"%d,%d,%d,%d,", turn->m11, turn->m12, turn->m21, turn->m22);

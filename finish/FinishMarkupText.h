@@ -4,7 +4,7 @@
 // inch. Each raises CXDException or std::bad_alloc when the text cannot be made.
 #include <string>
 
-#include "finish/FinishSettings.h"
+#include "tickets/FinishSettings.h"
 
 // The RenderTransform value, with its double quotes, for a width × height page; empty when the
 // page is neither turned nor mirrored.

@@ -7,8 +7,8 @@
 // page carries none of, is dropped.
 #include <string_view>
 
-#include "finish/FinishSettings.h"
 #include "markup/PageRewriter.h"
+#include "tickets/FinishSettings.h"
 
 class CFinishPageWriter final : public CPageRewriter {
 public:

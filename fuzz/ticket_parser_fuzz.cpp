@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "framework/ImageableSizeRecord.h"
-#include "framework/JobInfoRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
-#include "platform/com/XDException.h"
 #include "fuzz/LiveObjectCheck.h"
+#include "platform/com/XDException.h"
 #include "platform/printticket/PrintTicketProvider.h"
+#include "tickets/ImageableSizeRecord.h"
+#include "tickets/JobInfoRecord.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 namespace {
 

@@ -6,16 +6,62 @@
 void BindingProcessor::RebuildGutter()
 {
     gutter.Reset();
-    if (binding.optionControl != 1 || binding.gutterControl != 1)
+    if (binding.optionControl != OffOn::On || binding.gutterControl != OffOn::On)
         return;
-    const float length = MicronsToMarkup(binding.gutter);
+    const float length = MicronsToMarkupUnits(binding.gutter);
     GutterVector shift;
-    if (binding.kind == 4 || binding.kind == 5) {
+    if (IsBooklet(binding.kind)) {
         shift = BookletGutterVector(length, bookletParity == 1, documentOrientation);
     } else {
         const bool backSide = sideCount % 2 == 1;
-        shift = BindingGutterVector(binding.kind, length, duplex.kind, backSide, documentOrientation,
-                                    currentOrientation);
+        shift = BindingGutterVector(static_cast<std::int32_t>(binding.kind), length, static_cast<std::int32_t>(duplex.kind),
+                                    backSide, documentOrientation, currentOrientation);
     }
     gutter.Translate(shift.dx, shift.dy, Gdiplus::MatrixOrderAppend);
+}
+
+void BindingProcessor::TakeSettings(const BindingSettings& bindingSettings, const DuplexSettings& duplexSettings)
+{
+    binding = bindingSettings;
+    duplex = duplexSettings;
+}
+
+void BindingProcessor::CountSide()
+{
+    sideCount += 1;
+    recomputeGutter = true;
+}
+
+void BindingProcessor::StartSection()
+{
+    if (!binding.Booklet())
+        return;
+    recomputeGutter = true;
+    bookletParity = 0;
+}
+
+void BindingProcessor::TakeSheetOrientation(std::uint32_t orientation)
+{
+    if (refreshDocumentSheet) {
+        documentOrientation = orientation;
+        refreshDocumentSheet = false;
+    }
+    currentOrientation = orientation;
+}
+
+const Gdiplus::Matrix& BindingProcessor::SideGutter()
+{
+    if (recomputeGutter) {
+        RebuildGutter();
+        recomputeGutter = false;
+    }
+    return gutter;
+}
+
+Gdiplus::Matrix BindingProcessor::NextBookletPageGutter()
+{
+    const Gdiplus::Matrix pageGutter = SideGutter();
+    recomputeGutter = true;
+    bookletParity = 1 - bookletParity;
+    return pageGutter;
 }

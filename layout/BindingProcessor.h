@@ -6,17 +6,41 @@
 #include <cstdint>
 
 #include "layout/LayoutVisitor.h"
-#include "layout/settings/BindingSettings.h"
-#include "layout/settings/DuplexSettings.h"
 #include "platform/gdiplus/Matrix.h"
+#include "tickets/BindingSettings.h"
+#include "tickets/DuplexSettings.h"
 
 class BindingProcessor final : public LayoutProcessor {
 public:
     HRESULT Accept(LayoutVisitor& visitor) override { return visitor.VisitBinding(*this); }
-    bool IsActive() const override { return binding.featureState != -1 || duplex.featureState != -1; }
+    bool IsActive() const override
+    {
+        return binding.featureState != FeatureState::Absent || duplex.featureState != FeatureState::Absent;
+    }
     // Back to the state of a new job.
     void Reset() { *this = BindingProcessor(); }
 
+    // The settings pass: binding and duplex.
+    const BindingSettings& Binding() const { return binding; }
+    const DuplexSettings& Duplex() const { return duplex; }
+    void TakeSettings(const BindingSettings& bindingSettings, const DuplexSettings& duplexSettings);
+
+    // Whether the side about to be printed is a front side.
+    bool OnFrontSide() const { return sideCount % 2 == 0; }
+    // A side was printed (content or blank): the next one gets its own gutter.
+    void CountSide();
+    // A new section of the job (its DivideCondition changed): a booklet starts again.
+    void StartSection();
+    // The orientation of the output sheet of the entry being placed; the first one after the
+    // start of the job is the document's, against which the gutter edge is read.
+    void TakeSheetOrientation(std::uint32_t orientation);
+    // The gutter of a booklet page within its side, then the next booklet page's.
+    Gdiplus::Matrix NextBookletPageGutter();
+    // The gutter for the side about to be printed, rebuilt when something it depends on changed:
+    // it moves the whole sheet.
+    const Gdiplus::Matrix& SideGutter();
+
+private:
     // The gutter matrix for the side about to be printed (sideCount, bookletParity and the
     // sheets known now); a translation, the identity unless both gutter controls are On.
     void RebuildGutter();

@@ -23,7 +23,7 @@ HRESULT WriteHeader(CMarkupWriter& writer, float width, float height, std::strin
 std::string BorderMarkup(const SheetBorder& border)
 {
     std::string markup = "<Path Stroke=\"#000000\"";
-    if (border.kind == 2)
+    if (border.kind == BorderLine::BreakLine)
         AppendFormat(markup, " StrokeDashArray=\"%.2f %.2f\"", border.dash, border.dash);
     AppendFormat(markup, " StrokeThickness=\"%.2f\" Data=\"", border.thickness);
     for (const auto& line : border.horizontal)
@@ -48,8 +48,8 @@ HRESULT OpenComposedPage(IXpsDocumentConsumer* consumer, const std::string& name
         if (FAILED(hr))
             return hr;
         made.writer = std::make_unique<CMarkupWriter>(made.part.stream.Get());
-        const float w = MicronsToMarkup(width);
-        const float h = MicronsToMarkup(height);
+        const float w = MicronsToMarkupUnits(width);
+        const float h = MicronsToMarkupUnits(height);
         hr = WriteHeader(*made.writer, w, h, markupNamespace);
         if (SUCCEEDED(hr) && !sheet.IsIdentity()) {
             hr = made.writer->Write(PlacedCanvasStartTag(SheetTransformText(sheet), PageClipText(w, h)));
@@ -91,7 +91,7 @@ HRESULT MakeEmptyPage(IXpsDocumentConsumer* consumer, const std::string& name, s
             return hr;
         {
             CMarkupWriter writer(made.stream.Get());
-            hr = WriteHeader(writer, MicronsToMarkup(width), MicronsToMarkup(height), markupNamespace);
+            hr = WriteHeader(writer, MicronsToMarkupUnits(width), MicronsToMarkupUnits(height), markupNamespace);
             if (SUCCEEDED(hr))
                 hr = writer.Write("</FixedPage>");
             if (SUCCEEDED(hr))

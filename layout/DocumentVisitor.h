@@ -8,9 +8,7 @@ public:
     HRESULT VisitPoster(PosterProcessor&) override { return S_OK; }
     HRESULT VisitNUp(NUpProcessor& processor) override
     {
-        alreadyForwarded = processor.firstDocumentForwarded;
-        if (processor.settings.featureState == 0 && !processor.firstDocumentForwarded)
-            processor.firstDocumentForwarded = true;
+        alreadyForwarded = processor.NoteDocument();
         return S_OK;
     }
     HRESULT VisitBinding(BindingProcessor&) override { return S_OK; }

@@ -6,7 +6,7 @@
 #include "platform/com/XDException.h"
 
 LayoutEngine::LayoutEngine(CPrintTicketStore& store, const std::string& filterPrivateNamespace)
-    : ticketStore(store), privateNamespace(filterPrivateNamespace)
+    : ticketStore(store), privateNamespace(filterPrivateNamespace), divideTracker(filterPrivateNamespace)
 {
 }
 
@@ -33,11 +33,10 @@ void LayoutEngine::Reset()
     separationCount = 0;
     separationDecided = separateTrayMode = jobFirstPaper = firstBinKnown = false;
     posterGridWarned = false;
-    divideChanged = divideKnown = false;
-    divideCondition.clear();
+    divideTracker.Reset();
     partNames.Reset();
     markupNamespace.clear();
-    imageableAreas.clear();
+    imageableAreas = CImageableAreaCache();
     inheritedReadsKnown = false;
     ownReadsKnown = false;
     sharedComposedTicket = nullptr;
@@ -131,7 +130,7 @@ HRESULT LayoutEngine::OnFixedPage(IFixedPage* logicalPage)
         const bool passesAsBefore = (got == ResultNotFound || (SUCCEEDED(got) && !own)) && inheritedReadsKnown &&
                                     !nupProcessor.IsActive() && !posterProcessor.IsActive() && separationCount == 0;
         if (passesAsBefore) {
-            divideChanged = false;
+            divideTracker.Unchanged();
         } else {
             if (SUCCEEDED(hr))
                 hr = ticketStore.UpdatePageTicket(logicalPage);
@@ -149,7 +148,7 @@ HRESULT LayoutEngine::OnFixedPage(IFixedPage* logicalPage)
         if (SUCCEEDED(hr))
             hr = Emit();
         // Blank sides take the ticket of the page that starts a sheet.
-        if (SUCCEEDED(hr) && (nupProcessor.settings.pagesPerSheet < 2 || nupProcessor.cellIndex == 1))
+        if (SUCCEEDED(hr) && (nupProcessor.Settings().pagesPerSheet < 2 || nupProcessor.CellIndex() == 1))
             savedBlankTicket = currentTicket;
         currentPage = nullptr;
         currentTicket = nullptr;

@@ -14,11 +14,13 @@
 #include "layout/NUpProcessor.h"
 #include "layout/PosterProcessor.h"
 #include "layout/SheetEntry.h"
-#include "layout/settings/InputBinSettings.h"
-#include "layout/settings/PosterSettings.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/XpsDocumentFlow.h"
 #include "platform/xml/XmlDocument.h"
+#include "tickets/DivideTracker.h"
+#include "tickets/ImageableArea.h"
+#include "tickets/InputBinSettings.h"
+#include "tickets/PosterSettings.h"
 
 // The name the layout filter's messages carry.
 inline constexpr char kLayoutFilterName[] = "layoutfilter";
@@ -66,8 +68,8 @@ private:
     bool RepeatsLastOwnTicket() const;
     HRESULT JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisitor& visitor, TicketScope scope, IUnknown* part);
     HRESULT PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor);
-    // The printer's imageable area of media, asked once per paper and orientation in the job; the
-    // page ticket keeps the page's own paper. False when the printer cannot tell.
+    // The printer's imageable area of media, asked once per paper in the job; the page ticket
+    // keeps the page's own paper. False when the printer cannot tell.
     bool QueryImageableArea(const PageMediaSizeRecord& media, ImageableSizeRecord* area);
 
     // LayoutEngine_plan.cpp
@@ -97,12 +99,10 @@ private:
     bool separationDecided = false;
     bool separateTrayMode = false;
     bool jobFirstPaper = false;
-    bool divideChanged = false;
-    bool divideKnown = false;
-    std::string divideCondition;
-    std::int32_t firstBin = 0;
-    std::int32_t secondBin = 1;
-    std::int32_t resolvedBin = 0;
+    CDivideTracker divideTracker;
+    InputBin firstBin = InputBin::AutoSelect;
+    InputBin secondBin = InputBin::SameTray;
+    InputBin resolvedBin = InputBin::AutoSelect;
     bool firstBinKnown = false;
     // A poster count that is no square grid was told in this job.
     bool posterGridWarned = false;
@@ -133,9 +133,9 @@ private:
     // The ticket part of the current page's poster tiles, once the first tile has it.
     ComPtr<IPartPrintTicket> tileTicket;
     SheetRecord sharedSheet;
-    std::int32_t sharedBin = -1;
-    // The printer's imageable area of each paper met in the job, none where it could not tell.
-    std::vector<std::pair<PageMediaSizeRecord, std::optional<ImageableSizeRecord>>> imageableAreas;
+    std::optional<InputBin> sharedBin;
+    // The printer's imageable area of each paper met in the job.
+    CImageableAreaCache imageableAreas;
     // Names of the new pages: unique in the job and the same on every run.
     CNewPartNames partNames;
     // The markup namespace of the job's pages, read from the first page that needs it.

@@ -1,16 +1,16 @@
 // Emission: the planned entries become parts for the next filter (blank sides, composed pages,
 // the logical page itself), each with its ticket, and tray separation counts the parts sent.
-#include "framework/JobInfoRecord.h"
 #include "framework/TicketDocument.h"
 #include "layout/EmitVisitor.h"
 #include "layout/LayoutEngine.h"
 #include "layout/PageEmbedder.h"
 #include "layout/PageNamespace.h"
 #include "layout/PageWrapper.h"
-#include "layout/WriteJobInfo.h"
-#include "layout/settings/InputBinSettings.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
+#include "tickets/InputBinSettings.h"
+#include "tickets/JobInfoRecord.h"
+#include "tickets/WriteJobInfo.h"
 
 HRESULT LayoutEngine::Emit()
 {
@@ -164,7 +164,7 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
         return S_OK;
     if (!target || !ticket)
         return E_POINTER;
-    const std::int32_t firstPartsBin = kind == EmittedKind::PassedPage || separationCount >= 1 ? firstBin : resolvedBin;
+    const InputBin firstPartsBin = kind == EmittedKind::PassedPage || separationCount >= 1 ? firstBin : resolvedBin;
     // A tile has the paper of its page, whatever sheet N-up would have chosen for it.
     const SheetRecord& sheet = kind == EmittedKind::FillBlank    ? sheetBefore
                                : kind == EmittedKind::PosterTile ? page
@@ -202,7 +202,7 @@ HRESULT LayoutEngine::WriteEmittedTicket(IFixedPage* target, CXmlDocument* ticke
     NUpSettings nup;
     if (SUCCEEDED(hr))
         hr = ReadNUpSettings(document, &nup);
-    if (SUCCEEDED(hr) && nup.featureState == 0) {
+    if (SUCCEEDED(hr) && nup.featureState == FeatureState::Job) {
         nup.pagesPerSheet = 1;
         hr = WriteNUpSettings(document, nup);
     }

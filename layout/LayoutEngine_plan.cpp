@@ -9,7 +9,7 @@ HRESULT LayoutEngine::Plan()
     const ImageableAreaQuery query = [this](const PageMediaSizeRecord& media, ImageableSizeRecord* area) {
         return QueryImageableArea(media, area);
     };
-    PlanningVisitor visitor(page, divideChanged, query);
+    PlanningVisitor visitor(page, divideTracker.Changed(), query);
     HRESULT hr = VisitProcessors(visitor, true);
     if (FAILED(hr))
         return hr;
@@ -23,12 +23,12 @@ HRESULT LayoutEngine::Plan()
             plan.emplace_back().blank = true;
         }
     };
-    if (divideChanged)
+    if (divideTracker.Changed())
         flushAndBlank(visitor.sheetIncomplete);
     if (visitor.tileCount < 1) {
         plan.emplace_back();
     } else {
-        if (!divideChanged)
+        if (!divideTracker.Changed())
             flushAndBlank(visitor.cellIndex >= 1);
         for (std::int32_t tile = 0; tile < visitor.tileCount; ++tile) {
             plan.emplace_back().posterTile = true;

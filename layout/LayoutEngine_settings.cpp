@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/ImageableSizeRecord.h"
-#include "framework/JobInfoRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
 #include "geometry/NUpGrid.h"
 #include "geometry/NUpOrientation.h"
 #include "geometry/PosterTiles.h"
 #include "layout/LayoutEngine.h"
 #include "layout/SettingsVisitor.h"
-#include "layout/settings/InputBinSettings.h"
-#include "layout/settings/ReconcileDuplexAndBooklet.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
+#include "tickets/Found.h"
+#include "tickets/ImageableSizeRecord.h"
+#include "tickets/InputBinSettings.h"
+#include "tickets/JobInfoRecord.h"
+#include "tickets/PageMediaSizeRecord.h"
+#include "tickets/ReconcileDuplexAndBooklet.h"
 
 namespace {
 
-HRESULT Found(HRESULT hr) { return hr == ResultNotFound ? S_OK : hr; }
+// The N-up the filters after this one read once the pages are composed: one page per sheet.
+constexpr NUpSettings kOnePagePerSheet{FeatureState::Job, 1, PresentationDirection::RightBottom, BorderLine::SolidLine, 0};
 
 // The paper as its own imageable area, in its orientation.
 ImageableSizeRecord WholePaper(const PageMediaSizeRecord& media)
@@ -64,7 +66,7 @@ HRESULT LayoutEngine::SettingsPass(TicketScope scope, IUnknown* part)
 
 HRESULT LayoutEngine::JobBaseReads(const CTicketDocument& ticket)
 {
-    nupProcessor.landscapeRotation90 = landscapeRotation == 90;
+    nupProcessor.SetLandscapeRotation90(landscapeRotation == 90);
     JobInfoRecord jobInfo;
     HRESULT hr = ReadJobInfo(ticket, &jobInfo);
     separateTrayMode = jobInfo.separateTrayMode == 1;
@@ -83,11 +85,11 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
                                           IUnknown* part)
 {
     HRESULT hr = S_OK;
-    if (visitor.binding.featureState != 0)
+    if (visitor.binding.featureState != FeatureState::Job)
         hr = ReadBindingSettings(ticket, &visitor.binding);
-    if (SUCCEEDED(hr) && visitor.duplex.featureState != 0)
+    if (SUCCEEDED(hr) && visitor.duplex.featureState != FeatureState::Job)
         hr = ReadDuplexSettings(ticket, &visitor.duplex);
-    if (SUCCEEDED(hr) && visitor.nup.featureState != 0)
+    if (SUCCEEDED(hr) && visitor.nup.featureState != FeatureState::Job)
         hr = ReadNUpSettings(ticket, &visitor.nup);
     if (FAILED(hr))
         return hr;
@@ -109,8 +111,8 @@ HRESULT LayoutEngine::JobAndDocumentSteps(CTicketDocument& ticket, SettingsVisit
         written = written || SUCCEEDED(hr);
     }
     // The filters after this one see one page per sheet.
-    if (SUCCEEDED(hr) && scope == TicketScope::Job && nupAsked && visitor.nup.featureState == 0) {
-        hr = WriteNUpSettings(ticket, NUpSettings{0, 1, 0, 1, 0});
+    if (SUCCEEDED(hr) && scope == TicketScope::Job && nupAsked && visitor.nup.featureState == FeatureState::Job) {
+        hr = WriteNUpSettings(ticket, kOnePagePerSheet);
         written = written || SUCCEEDED(hr);
     }
     if (FAILED(hr) || !written)
@@ -135,7 +137,7 @@ HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
     if ((inherited && inheritedReadsKnown) || RepeatsLastOwnTicket()) {
         // The same ticket as the last page's: the same paper, mirror, bins and section.
         bins = inheritedBins;
-        divideChanged = false;
+        divideTracker.Unchanged();
     } else {
         HRESULT hr = ReadPageMediaSize(ticket, &page.media);
         if (FAILED(hr))
@@ -152,36 +154,29 @@ HRESULT LayoutEngine::PageBaseReads(const CTicketDocument& ticket)
             hr = ReadJobInfo(ticket, &jobInfo);
         if (FAILED(hr))
             return hr;
-        divideChanged = divideKnown && jobInfo.divideCondition != divideCondition;
-        divideCondition = jobInfo.divideCondition;
-        divideKnown = true;
+        divideTracker.Observe(jobInfo.divideCondition);
         inheritedBins = bins;
     }
     if (firstPage) {
         firstBin = resolvedBin = bins.bin[0];
         firstBinKnown = true;
     } else {
-        resolvedBin = secondBin == 1 ? bins.bin[0] : secondBin;
+        resolvedBin = secondBin == InputBin::SameTray ? bins.bin[0] : secondBin;
     }
-    if (divideChanged)
+    if (divideTracker.Changed())
         separationCount = 0;
     if (!separationDecided) {
         separationDecided = true;
         if (separateTrayMode)
-            separationCount = bindingProcessor.duplex.On() && jobFirstPaper ? 2 : 1;
+            separationCount = bindingProcessor.Duplex().On() && jobFirstPaper ? 2 : 1;
     }
     return S_OK;
 }
 
 bool LayoutEngine::QueryImageableArea(const PageMediaSizeRecord& media, ImageableSizeRecord* area)
 {
-    const auto known = std::find_if(imageableAreas.begin(), imageableAreas.end(),
-                                    [&](const auto& entry) { return entry.first == media; });
-    if (known != imageableAreas.end()) {
-        if (known->second)
-            *area = *known->second;
-        return known->second.has_value();
-    }
+    if (const std::optional<HRESULT> kept = imageableAreas.Kept(media, area))
+        return *kept == S_OK;
     if (!currentTicket)
         return false;
     // The printer tells the imageable area of the paper the ticket asks for: the page ticket asks
@@ -189,21 +184,15 @@ bool LayoutEngine::QueryImageableArea(const PageMediaSizeRecord& media, Imageabl
     CTicketDocument ticket("PrintTicket", privateNamespace, currentTicket.Get());
     const bool otherPaper = !(media == page.media);
     HRESULT hr = otherPaper ? WritePageMediaSize(ticket, media) : S_OK;
-    ComPtr<CXmlDocument> capabilities;
-    if (SUCCEEDED(hr))
-        hr = ticketStore.GetPrintCapabilities(currentTicket.Get(), capabilities.Put());
     ImageableSizeRecord read;
-    if (SUCCEEDED(hr)) {
-        const CTicketDocument capabilityDocument("PrintCapabilities", privateNamespace, capabilities.Get());
-        hr = ReadImageableSize(capabilityDocument, &read);
-    }
+    if (SUCCEEDED(hr))
+        hr = ::QueryImageableArea(&ticketStore, privateNamespace, currentTicket.Get(), &read);
     if (otherPaper && FAILED(WritePageMediaSize(ticket, page.media)))
         return false;
-    const bool found = hr == S_OK;
-    imageableAreas.emplace_back(media, found ? std::optional(read) : std::nullopt);
-    if (found)
+    imageableAreas.Keep(media, hr, read);
+    if (hr == S_OK)
         *area = read;
-    return found;
+    return hr == S_OK;
 }
 
 HRESULT LayoutEngine::PageSteps(CTicketDocument& ticket, SettingsVisitor& visitor)

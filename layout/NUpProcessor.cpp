@@ -12,9 +12,9 @@ constexpr float kBorderDash = 6.387482f;
 
 NUpArea AreaOf(const ImageableSizeRecord& area)
 {
-    return {MicronsToMarkup(area.imageableWidth), MicronsToMarkup(area.imageableHeight),
-            MicronsToMarkup(area.originWidth),    MicronsToMarkup(area.originHeight),
-            MicronsToMarkup(area.extentWidth),    MicronsToMarkup(area.extentHeight)};
+    return {MicronsToMarkupUnits(area.imageableWidth), MicronsToMarkupUnits(area.imageableHeight),
+            MicronsToMarkupUnits(area.originWidth),    MicronsToMarkupUnits(area.originHeight),
+            MicronsToMarkupUnits(area.extentWidth),    MicronsToMarkupUnits(area.extentHeight)};
 }
 
 ImageableSizeRecord Transposed(const ImageableSizeRecord& area)
@@ -25,25 +25,62 @@ ImageableSizeRecord Transposed(const ImageableSizeRecord& area)
 
 }  // namespace
 
+void NUpProcessor::TakeSettings(const NUpSettings& nupSettings, bool bookletBound)
+{
+    settings = nupSettings;
+    booklet = bookletBound ? kJobBooklet : BookletSettings{};
+}
+
+bool NUpProcessor::NoteDocument()
+{
+    const bool alreadyForwarded = firstDocumentForwarded;
+    if (settings.featureState == FeatureState::Job)
+        firstDocumentForwarded = true;
+    return alreadyForwarded;
+}
+
+void NUpProcessor::StartSection()
+{
+    cellIndex = 0;
+    recomputeGeometry = true;
+}
+
+void NUpProcessor::StartOverAfterPosterTile()
+{
+    recomputeGeometry = true;
+    recomputeCell = true;
+    cellIndex = 0;
+}
+
+void NUpProcessor::PlanPage(const SheetRecord& page, const ImageableAreaQuery& query)
+{
+    // One geometry serves every later sheet, until a new section or a poster.
+    if (cellIndex == 0 && recomputeGeometry) {
+        ComputeGeometry(page, query);
+        recomputeGeometry = false;
+    }
+    DecideOrientation(page);
+}
+
 void NUpProcessor::ComputeGeometry(const SheetRecord& page, const ImageableAreaQuery& query)
 {
     const PageMediaSizeRecord& media = page.media;
     const bool portraitPage = PortraitClass(media.orientation);
-    const float across = MicronsToMarkup(portraitPage ? media.width : media.height);
-    const float down = MicronsToMarkup(portraitPage ? media.height : media.width);
+    const float across = MicronsToMarkupUnits(portraitPage ? media.width : media.height);
+    const float down = MicronsToMarkupUnits(portraitPage ? media.height : media.width);
     NUpPageExtents extents{across, down, down, across};
     // The printable extent of the page's paper both ways round, from the printer where it can tell.
     PageMediaSizeRecord turned = media;
     ImageableSizeRecord area;
     turned.orientation = 1;
     if (query(turned, &area)) {
-        extents.portraitWidth = MicronsToMarkup(area.extentWidth);
-        extents.portraitHeight = MicronsToMarkup(area.extentHeight);
+        extents.portraitWidth = MicronsToMarkupUnits(area.extentWidth);
+        extents.portraitHeight = MicronsToMarkupUnits(area.extentHeight);
     }
     turned.orientation = 0;
     if (query(turned, &area)) {
-        extents.landscapeWidth = MicronsToMarkup(area.extentWidth);
-        extents.landscapeHeight = MicronsToMarkup(area.extentHeight);
+        extents.landscapeWidth = MicronsToMarkupUnits(area.extentWidth);
+        extents.landscapeHeight = MicronsToMarkupUnits(area.extentHeight);
     }
 
     sheet = page;
@@ -54,8 +91,9 @@ void NUpProcessor::ComputeGeometry(const SheetRecord& page, const ImageableAreaQ
         if (!query(sheet.media, &sheet.imageable))
             sheet.imageable = Transposed(page.imageable);
     }
-    cellMap = NUpCellMap(grid.columns, grid.rows, Booklet() ? booklet.direction : settings.direction);
-    const bool lines = settings.borderLine != 0 && !Booklet();
+    const PresentationDirection direction = Booklet() ? booklet.direction : settings.direction;
+    cellMap = NUpCellMap(grid.columns, grid.rows, static_cast<std::int32_t>(direction));
+    const bool lines = settings.borderLine != BorderLine::None && !Booklet();
     geometry = ComputeNUpSheetGeometry(grid, AreaOf(sheet.imageable), PortraitClass(sheet.media.orientation), extents, lines);
     border = SheetBorder();
     if (lines) {
@@ -75,8 +113,8 @@ void NUpProcessor::DecideOrientation(const SheetRecord& page)
     rotate = NUpRotates(flippedGrid, sheetOrientation, pageOrientation);
     pagePortrait = PortraitClass(pageOrientation);
     reverseMismatch = ReverseMismatch(sheetOrientation, pageOrientation);
-    pageWidth = MicronsToMarkup(page.imageable.imageableWidth);
-    pageHeight = MicronsToMarkup(page.imageable.imageableHeight);
+    pageWidth = MicronsToMarkupUnits(page.imageable.imageableWidth);
+    pageHeight = MicronsToMarkupUnits(page.imageable.imageableHeight);
 }
 
 Gdiplus::Matrix NUpProcessor::PlaceNextPage()
@@ -84,8 +122,8 @@ Gdiplus::Matrix NUpProcessor::PlaceNextPage()
     Gdiplus::Matrix placement;
     if (settings.pagesPerSheet == 1) {
         placement = OnePagePerSheetMatrix(PortraitClass(sheet.media.orientation), pagePortrait, landscapeRotation90,
-                                          pageWidth, pageHeight, MicronsToMarkup(sheet.imageable.imageableWidth),
-                                          MicronsToMarkup(sheet.imageable.imageableHeight));
+                                          pageWidth, pageHeight, MicronsToMarkupUnits(sheet.imageable.imageableWidth),
+                                          MicronsToMarkupUnits(sheet.imageable.imageableHeight));
     } else {
         if (recomputeCell) {
             const float angle = NUpCellAngle(rotate, pagePortrait, reverseMismatch, landscapeRotation90);

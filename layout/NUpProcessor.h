@@ -6,21 +6,26 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/ImageableSizeRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "geometry/NUpCellMap.h"
 #include "geometry/NUpSheetGeometry.h"
 #include "layout/LayoutVisitor.h"
 #include "layout/SheetEntry.h"
-#include "layout/settings/NUpSettings.h"
+#include "tickets/ImageableSizeRecord.h"
+#include "tickets/NUpSettings.h"
+#include "tickets/PageMediaSizeRecord.h"
 
-struct BookletRecord {
-    std::int32_t state = -1;  // -1 no booklet, 0 booklet
+// The booklet the N-up processor composes, given by the settings pass from the binding.
+struct BookletSettings {
+    enum class State : std::int32_t { None = -1, Job = 0 };
+    State state = State::None;
     std::int32_t pages = 0;
-    std::int32_t direction = 0;
-    std::int32_t border = 1;
+    PresentationDirection direction = PresentationDirection::RightBottom;
+    BorderLine border = BorderLine::SolidLine;
     std::int32_t mode = 0;
 };
+// A booklet bound in the job: two pages a side, RightBottom, no lines.
+inline constexpr BookletSettings kJobBooklet{BookletSettings::State::Job, 2, PresentationDirection::RightBottom,
+                                             BorderLine::None, 0};
 
 // The printer's imageable area for a paper in an orientation; false when it cannot be had.
 using ImageableAreaQuery = std::function<bool(const PageMediaSizeRecord& media, ImageableSizeRecord* area)>;
@@ -31,20 +36,45 @@ public:
     bool IsActive() const override { return settings.pagesPerSheet > 0; }
     void Reset() { *this = NUpProcessor(); }
 
+    // The settings pass: the N-up settings, and the job booklet when booklet is set.
+    const NUpSettings& Settings() const { return settings; }
+    void TakeSettings(const NUpSettings& nupSettings, bool bookletBound);
+    // The LandscapeRotation property is 90 (otherwise 270).
+    void SetLandscapeRotation90(bool rotation90) { landscapeRotation90 = rotation90; }
+    // At each document: whether the job's first document already went on (the flag before this
+    // call); with a job-level N-up feature the first one counts as gone on from now.
+    bool NoteDocument();
+
+    // A new section of the job (its DivideCondition changed): the next page starts a sheet.
+    void StartSection();
+    // After a poster tile the next page starts a sheet with new geometry.
+    void StartOverAfterPosterTile();
+    // The planning of a page: at the start of a sheet whose geometry must be made, the geometry
+    // (see ComputeGeometry); then how the page sits on it (see DecideOrientation).
+    void PlanPage(const SheetRecord& page, const ImageableAreaQuery& query);
+    // The placement of the current page: in its cell, or alone on the sheet with one page per
+    // sheet; then the next page's index within the sheet.
+    Gdiplus::Matrix PlaceNextPage();
+
+    bool Booklet() const { return booklet.state == BookletSettings::State::Job; }
+    // The index of the next page within its sheet.
+    std::int32_t CellIndex() const { return cellIndex; }
+    // The sheet of the current sheet run.
+    const SheetRecord& Sheet() const { return sheet; }
+    const NUpSheetGeometry& Geometry() const { return geometry; }
+    // The border lines of every sheet of the run, kind None without lines.
+    const SheetBorder& Border() const { return border; }
+
+private:
     // The sheet of a sheet run from its first page: paper (turned for 2, 6 and 8 pages and for
     // booklets), imageable area, mirror, grid, cells, scale and border lines. query gives the
     // printer's imageable areas; without them the page's own sizes stand in.
     void ComputeGeometry(const SheetRecord& page, const ImageableAreaQuery& query);
     // How the page of that record sits on the sheet: turned a quarter, turned a half, upright.
     void DecideOrientation(const SheetRecord& page);
-    // The placement of the current page: in its cell, or alone on the sheet with one page per
-    // sheet; then the next page's index within the sheet.
-    Gdiplus::Matrix PlaceNextPage();
-
-    bool Booklet() const { return booklet.state == 0; }
 
     NUpSettings settings;
-    BookletRecord booklet;
+    BookletSettings booklet;
     std::int32_t cellIndex = 0;
     bool recomputeGeometry = true;
     bool recomputeCell = true;
@@ -59,9 +89,6 @@ public:
     NUpSheetGeometry geometry;
     NUpCellMap cellMap;
     Gdiplus::Matrix cellMatrix;
-    // The border lines of every sheet of the run, kind 0 without lines.
     SheetBorder border;
-
-private:
     bool flippedGrid = false;
 };

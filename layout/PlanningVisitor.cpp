@@ -9,31 +9,24 @@ HRESULT PlanningVisitor::VisitPoster(PosterProcessor& processor)
 
 HRESULT PlanningVisitor::VisitNUp(NUpProcessor& processor)
 {
-    pagesPerSheet = processor.settings.pagesPerSheet;
-    cellIndex = processor.cellIndex;
-    sheetBefore = processor.sheet;
+    pagesPerSheet = processor.Settings().pagesPerSheet;
+    cellIndex = processor.CellIndex();
+    sheetBefore = processor.Sheet();
     if (divideChanged) {
         sheetIncomplete = cellIndex != 0;
-        processor.cellIndex = cellIndex = 0;
-        processor.recomputeGeometry = true;
+        processor.StartSection();
+        cellIndex = 0;
     }
-    // One geometry serves every later sheet, until a new section or a poster.
-    if (processor.cellIndex == 0 && processor.recomputeGeometry) {
-        processor.ComputeGeometry(page, query);
-        processor.recomputeGeometry = false;
-    }
-    processor.DecideOrientation(page);
-    sheetAfter = processor.sheet;
+    processor.PlanPage(page, query);
+    sheetAfter = processor.Sheet();
     return S_OK;
 }
 
 HRESULT PlanningVisitor::VisitBinding(BindingProcessor& processor)
 {
-    duplexOn = processor.duplex.kind != 0;
-    evenSides = processor.sideCount % 2 == 0;
-    if (divideChanged && processor.binding.Booklet()) {
-        processor.recomputeGutter = true;
-        processor.bookletParity = 0;
-    }
+    duplexOn = processor.Duplex().kind != DuplexKind::OneSided;
+    evenSides = processor.OnFrontSide();
+    if (divideChanged)
+        processor.StartSection();
     return S_OK;
 }

@@ -10,8 +10,8 @@ void PosterProcessor::TakeSettings(const PosterSettings& pageSettings)
 void PosterProcessor::StartPage(const ImageableSizeRecord& pageArea)
 {
     tileIndex = 0;
-    area = {MicronsToMarkup(pageArea.originWidth), MicronsToMarkup(pageArea.originHeight),
-            MicronsToMarkup(pageArea.extentWidth), MicronsToMarkup(pageArea.extentHeight)};
+    area = {MicronsToMarkupUnits(pageArea.originWidth), MicronsToMarkupUnits(pageArea.originHeight),
+            MicronsToMarkupUnits(pageArea.extentWidth), MicronsToMarkupUnits(pageArea.extentHeight)};
 }
 
 PosterTilePlacement PosterProcessor::PlaceNextTile()

@@ -7,7 +7,7 @@
 #include "geometry/PosterTiles.h"
 #include "layout/LayoutVisitor.h"
 #include "layout/SheetEntry.h"
-#include "layout/settings/PosterSettings.h"
+#include "tickets/PosterSettings.h"
 
 class PosterProcessor final : public LayoutProcessor {
 public:
@@ -16,6 +16,7 @@ public:
     void Reset() { *this = PosterProcessor(); }
 
     // The page's poster settings, and the grid they ask for.
+    const PosterSettings& Settings() const { return settings; }
     void TakeSettings(const PosterSettings& pageSettings);
     // Tiles of the current page: the grid's, so that every tile shows a piece of its own.
     std::int32_t TileCount() const { return settings.sheetsPerPage >= 1 ? grid.Tiles() : 0; }
@@ -24,6 +25,7 @@ public:
     // The next tile's transform and the piece of the page it shows; then the tile after it.
     PosterTilePlacement PlaceNextTile();
 
+private:
     PosterSettings settings;
     PosterGrid grid;
     std::int32_t tileIndex = 0;

@@ -17,23 +17,26 @@ public:
         if (pushing)
             processor.TakeSettings(poster);
         else
-            poster = processor.settings;
+            poster = processor.Settings();
         return S_OK;
     }
     HRESULT VisitNUp(NUpProcessor& processor) override
     {
         if (scope == TicketScope::Page)
             return S_OK;
-        Exchange(processor.settings, nup);
         if (pushing)
-            processor.booklet = binding.Booklet() ? BookletRecord{0, 2, 0, 0, 0} : BookletRecord{};
+            processor.TakeSettings(nup, binding.Booklet());
+        else
+            nup = processor.Settings();
         return S_OK;
     }
     HRESULT VisitBinding(BindingProcessor& processor) override
     {
-        if (!pushing || scope != TicketScope::Page) {
-            Exchange(processor.binding, binding);
-            Exchange(processor.duplex, duplex);
+        if (pushing && scope != TicketScope::Page) {
+            processor.TakeSettings(binding, duplex);
+        } else if (!pushing) {
+            binding = processor.Binding();
+            duplex = processor.Duplex();
         }
         return S_OK;
     }
@@ -45,14 +48,4 @@ public:
     DuplexSettings duplex;
     NUpSettings nup;
     PosterSettings poster;
-
-private:
-    template <class Record>
-    void Exchange(Record& held, Record& visited)
-    {
-        if (pushing)
-            held = visited;
-        else
-            visited = held;
-    }
 };

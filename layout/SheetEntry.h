@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/ImageableSizeRecord.h"
-#include "framework/PageMediaSizeRecord.h"
-#include "layout/settings/MirrorSettings.h"
+#include "geometry/MarkupUnits.h"
 #include "platform/gdiplus/Matrix.h"
+#include "tickets/ImageableSizeRecord.h"
+#include "tickets/MirrorSettings.h"
+#include "tickets/NUpSettings.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 // Lengths in 1/96 inch.
 struct SheetBorder {
@@ -16,10 +18,10 @@ struct SheetBorder {
     float dash = 0;
     std::vector<std::array<float, 3>> horizontal;  // x1, y, x2
     std::vector<std::array<float, 3>> vertical;    // x, y1, y2
-    std::int32_t kind = 0;                         // 0 none, 1 solid, 2 broken
+    BorderLine kind = BorderLine::None;
 
     // A border that is drawn: a kind and at least one line.
-    bool Drawn() const { return kind != 0 && (!horizontal.empty() || !vertical.empty()); }
+    bool Drawn() const { return kind != BorderLine::None && (!horizontal.empty() || !vertical.empty()); }
 };
 
 struct ClipRect {
@@ -47,6 +49,3 @@ struct SheetEntry {
     ClipRect clip;
     SheetBorder border;
 };
-
-// Microns to 1/96 inch, in single precision as every length of the layout.
-inline float MicronsToMarkup(std::int32_t microns) { return static_cast<float>(microns) / 264.58f; }

@@ -8,8 +8,8 @@ void TransformVisitor::Start(const SheetEntry& entry)
     poster.Reset();
     border = SheetBorder();
     const ImageableSizeRecord& area = page.imageable;
-    clip = {MicronsToMarkup(area.originWidth), MicronsToMarkup(area.originHeight),
-            MicronsToMarkup(area.originWidth + area.extentWidth), MicronsToMarkup(area.originHeight + area.extentHeight)};
+    clip = {MicronsToMarkupUnits(area.originWidth), MicronsToMarkupUnits(area.originHeight),
+            MicronsToMarkupUnits(area.originWidth + area.extentWidth), MicronsToMarkupUnits(area.originHeight + area.extentHeight)};
 }
 
 HRESULT TransformVisitor::VisitPoster(PosterProcessor& processor)
@@ -25,14 +25,12 @@ HRESULT TransformVisitor::VisitPoster(PosterProcessor& processor)
 HRESULT TransformVisitor::VisitNUp(NUpProcessor& processor)
 {
     if (posterTile) {
-        processor.recomputeGeometry = true;
-        processor.recomputeCell = true;
-        processor.cellIndex = 0;
+        processor.StartOverAfterPosterTile();
         return S_OK;
     }
     // The sheet's border goes with the entry that starts the sheet.
-    if (processor.cellIndex == 0 && processor.settings.borderLine != 0)
-        border = processor.border;
+    if (processor.CellIndex() == 0 && processor.Settings().borderLine != BorderLine::None)
+        border = processor.Border();
     nup = processor.PlaceNextPage();
     return S_OK;
 }
@@ -42,20 +40,11 @@ HRESULT TransformVisitor::VisitBinding(BindingProcessor& processor)
     // Tiles get no gutter: each fills its own sheet.
     if (posterTile)
         return S_OK;
-    if (processor.refreshDocumentSheet) {
-        processor.documentOrientation = sheetMedia.orientation;
-        processor.refreshDocumentSheet = false;
-    }
-    processor.currentOrientation = sheetMedia.orientation;
+    processor.TakeSheetOrientation(sheetMedia.orientation);
     // A booklet page moves within its side; other bindings move the whole sheet when it is emitted.
-    if (!processor.binding.Booklet())
+    if (!processor.Binding().Booklet())
         return S_OK;
-    if (processor.recomputeGutter) {
-        processor.RebuildGutter();
-        processor.recomputeGutter = false;
-    }
-    binding.Multiply(&processor.gutter, Gdiplus::MatrixOrderAppend);
-    processor.recomputeGutter = true;
-    processor.bookletParity = 1 - processor.bookletParity;
+    const Gdiplus::Matrix gutter = processor.NextBookletPageGutter();
+    binding.Multiply(&gutter, Gdiplus::MatrixOrderAppend);
     return S_OK;
 }

@@ -29,12 +29,12 @@ HRESULT COrderFilter::OnFixedDocument(IFixedDocument* document)
     if (SUCCEEDED(hr))
         hr = ticketStore.GetScopeTicket(TicketScope::Document, &ticket);
     // Outside a booklet nothing is held, so there is nothing to send before the settings change.
-    if (SUCCEEDED(hr) && settings.orderMode != 1)
+    if (SUCCEEDED(hr) && settings.orderMode != OrderMode::Booklet)
         hr = ReadOrderSettings(ticket, privateNamespace, &settings);
     if (FAILED(hr) || !forwardDocuments)
         return hr;
     hr = consumer->SendFixedDocument(document);
-    if (settings.orderMode == 1)
+    if (settings.orderMode == OrderMode::Booklet)
         forwardDocuments = false;
     return hr;
 }
@@ -45,7 +45,7 @@ HRESULT COrderFilter::OnFixedPage(IFixedPage* page)
         return E_POINTER;
     if (!consumer)
         return ResultNotAvailable;
-    if (settings.orderMode != 1)
+    if (settings.orderMode != OrderMode::Booklet)
         return consumer->SendFixedPage(page);
     HRESULT hr = ticketStore.UpdatePageTicket(page);
     if (FAILED(hr))
@@ -65,8 +65,8 @@ HRESULT COrderFilter::OnFixedPage(IFixedPage* page)
     }
     const std::size_t held = heldPages.size();
     const std::size_t pagesPerSet = settings.sheetsPerSet > 0 ? 4 * static_cast<std::size_t>(settings.sheetsPerSet) : 0;
-    if (divideChanged ||
-        (settings.divideIntoSets == 1 && held != 0 && pagesPerSet != 0 && held % pagesPerSet == 0))
+    const bool inSets = settings.divideIntoSets == BookletMethod::DivideIntoSets;
+    if (divideChanged || (inSets && held != 0 && pagesPerSet != 0 && held % pagesPerSet == 0))
         hr = FlushHeldPages();
     try {
         heldPages.emplace_back(page);

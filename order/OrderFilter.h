@@ -8,8 +8,8 @@
 
 #include "parts/NewPagePart.h"
 #include "framework/PartLoopFilter.h"
-#include "order/DivideTracker.h"
-#include "order/OrderSettings.h"
+#include "tickets/DivideTracker.h"
+#include "tickets/OrderSettings.h"
 
 inline constexpr char kOrderFilterName[] = "orderfilter";
 

@@ -1,8 +1,8 @@
 // The order filter's flush: filler pages and the booklet order.
-#include "markup/PartMarkup.h"
 #include "geometry/BookletOrder.h"
-#include "order/OrderFilter.h"
 #include "markup/PadPageWriter.h"
+#include "markup/PartMarkup.h"
+#include "order/OrderFilter.h"
 #include "platform/com/XDException.h"
 #include "platform/messages/FilterMessages.h"
 
@@ -21,18 +21,18 @@ std::string ModelName(IFixedPage* model)
 HRESULT COrderFilter::FlushHeldPages()
 {
     HRESULT hr = consumer ? S_OK : ResultNotAvailable;
-    if (FAILED(hr) || heldPages.empty() || settings.orderMode == 0)
+    if (FAILED(hr) || heldPages.empty() || settings.orderMode == OrderMode::PassThrough)
         return hr;
     return GuardResult([&] {
         const bool single = heldPages.size() == 1;
         HRESULT result = AddFillerPages();
         if (FAILED(result))
             return result;
-        const BookletKind kind = settings.bookletKind == 5 ? BookletKind::RightToLeft : BookletKind::LeftToRight;
+        const BookletKind kind = settings.bookletKind == BindingKind::BookletReverseFlip ? BookletKind::RightToLeft : BookletKind::LeftToRight;
         const std::vector<std::size_t> order = BookletOrder(heldPages.size(), kind);
         // Printed two-sided by hand, a lone page goes out on one sheet side with the filler
         // page that faces it; the sides left blank are not sent.
-        const std::size_t count = single && settings.duplexMode == 2 ? 2 : order.size();
+        const std::size_t count = single && settings.duplexMode == DuplexMode::Manual ? 2 : order.size();
         for (std::size_t i = 0; i < count && SUCCEEDED(result); ++i)
             result = consumer->SendFixedPage(heldPages[order[i]].Get());
         heldPages.clear();

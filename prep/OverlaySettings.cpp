@@ -1,5 +1,6 @@
 // ReadOverlaySettings: the overlays a page ticket asks for.
 #include "framework/TicketDocument.h"
+#include "geometry/MarkupUnits.h"
 #include "platform/com/XDException.h"
 #include "prep/overlay/BitmapWatermark.h"
 #include "prep/overlay/HeaderFooter.h"
@@ -8,14 +9,9 @@
 #include "prep/overlay/OverlaySettingsBounds.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/overlay/TextWatermark.h"
+#include "tickets/Found.h"
 
 namespace {
-
-// Microns to 1/96 inch as the overlays place things: × 96 / 25.4 / 1000, in single precision.
-float OverlayUnits(std::int32_t microns)
-{
-    return static_cast<float>(microns) * 96.0f / 25.4f / 1000.0f;
-}
 
 // The watermark the context draws; none for kOverlayNothing, or (with a warning) when its text
 // cannot be set in its font.
@@ -63,8 +59,8 @@ HRESULT ReadOverlayTicketSettings(const PrepPageSettings& settings, CXmlDocument
     if (SUCCEEDED(hr))
         hr = ReadTicketImageableSize(settings, ticket, paperDocument, paper, &area);
     if (SUCCEEDED(hr))
-        read->area = FitRect{OverlayUnits(area.originWidth), OverlayUnits(area.originHeight),
-                             OverlayUnits(area.extentWidth), OverlayUnits(area.extentHeight)};
+        read->area = FitRect{MicronsToOverlayUnits(area.originWidth), MicronsToOverlayUnits(area.originHeight),
+                             MicronsToOverlayUnits(area.extentWidth), MicronsToOverlayUnits(area.extentHeight)};
     return hr;
 }
 
@@ -99,5 +95,5 @@ HRESULT ReadOverlaySettings(PrepPageSettings* settings, CXmlDocument* ticket, st
             settings->headerFooter.reset();  // it has no place without the area
         return read;
     });
-    return hr == ResultNotFound ? S_OK : hr;
+    return Found(hr);
 }

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "framework/PartLoopFilter.h"
-#include "prep/ImageableAreaCache.h"
 #include "prep/PrepPageSettings.h"
 #include "prep/resources/PartResourceCache.h"
 #include "prep/resources/PrepFilterName.h"
+#include "tickets/ImageableArea.h"
 
 class CPrepFilter final : public CPartLoopFilter {
 protected:

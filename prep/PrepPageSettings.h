@@ -6,18 +6,18 @@
 #include <optional>
 #include <string>
 
-#include "framework/ImageableSizeRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "framework/PrintTicketStore.h"
 #include "framework/TicketMemo.h"
 #include "geometry/ScalingFit.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"
-#include "prep/ImageableAreaCache.h"
 #include "prep/overlay/OverlayContext.h"
 #include "prep/overlay/PageOverlay.h"
-#include "prep/scaling/PageScaler.h"
 #include "prep/resources/PartResourceCache.h"
+#include "prep/scaling/PageScaler.h"
+#include "tickets/ImageableArea.h"
+#include "tickets/ImageableSizeRecord.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 // What a ticket says about the overlays, whichever page carries it: the overlays themselves are
 // made for each page, since the first page may draw another watermark and the text may count pages.

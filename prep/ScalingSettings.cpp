@@ -1,10 +1,10 @@
 // ReadScalingSettings: the scaling of a part read from its ticket, and the ticket neutralised.
 #include "prep/PrepPageSettings.h"
 
-#include "framework/ImageableSizeRecord.h"
-#include "prep/ImageableAreaCache.h"
 #include "framework/TicketDocument.h"
 #include "platform/com/XDException.h"
+#include "tickets/ImageableArea.h"
+#include "tickets/ImageableSizeRecord.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ HRESULT ReadTicketImageableSize(const PrepPageSettings& settings, CXmlDocument* 
 {
     if (settings.areaCache) {
         const bool named = document.FeatureExists("PageMediaSize") == S_OK;
-        return settings.areaCache->Get(settings.ticketStore, settings.privateNamespace, ticket, paper, named, area);
+        return settings.areaCache->Get(settings.ticketStore, settings.privateNamespace, ticket, named ? &paper : nullptr,
+                                       area);
     }
-    CImageableAreaCache once;
-    return once.Get(settings.ticketStore, settings.privateNamespace, ticket, paper, false, area);
+    return QueryImageableArea(settings.ticketStore, settings.privateNamespace, ticket, area);
 }
 
 HRESULT ReadScalingSettings(PrepPageSettings* settings, CXmlDocument* ticket, bool* changed)

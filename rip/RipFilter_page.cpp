@@ -1,12 +1,12 @@
 // One page through the converter: DEVMODE from its ticket, page values, then its markup.
 #include <memory>
 
-#include "framework/PageMediaSizeRecord.h"
 #include "framework/TicketDocument.h"
 #include "platform/com/XDException.h"
 #include "rip/MarkupFeeder.h"
 #include "rip/PageDeviceCodes.h"
 #include "rip/RipFilter.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 namespace {
 

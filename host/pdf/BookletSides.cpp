@@ -3,10 +3,10 @@
 #include "host/package/PackageReader.h"
 #include "host/render/TicketRecord.h"
 #include "host/runner/JobTicketOverride.h"
-#include "layout/settings/BindingSettings.h"
-#include "layout/settings/DuplexSettings.h"
-#include "layout/settings/NUpSettings.h"
-#include "layout/settings/ReconcileDuplexAndBooklet.h"
+#include "tickets/BindingSettings.h"
+#include "tickets/DuplexSettings.h"
+#include "tickets/NUpSettings.h"
+#include "tickets/ReconcileDuplexAndBooklet.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool AskBookletSides(JobRequest* request, std::string* error)
     if (!jobTicket.empty())
         ReadTicketRecord(jobTicket, ReadNUpSettings, &nUp);
     ReconcileDuplexAndBooklet(&duplex, &binding);
-    if (!binding.Booklet() || (nUp.featureState == 0 && nUp.pagesPerSheet > 1))
+    if (!binding.Booklet() || (nUp.featureState == FeatureState::Job && nUp.pagesPerSheet > 1))
         return true;
     std::string merged;
     if (FAILED(MergeJobTicket(request->jobOptionsXml, kTwoPagesASide, &merged, error)))

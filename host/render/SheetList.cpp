@@ -6,10 +6,10 @@
 #include "host/render/TicketRecord.h"
 #include "host/runner/JobOutputSettings.h"
 #include "host/runner/JobTicketOverride.h"
-#include "layout/settings/DuplexSettings.h"
-#include "layout/settings/PosterSettings.h"
 #include "markup/FixedPageShape.h"
 #include "markup/PartMarkup.h"
+#include "tickets/DuplexSettings.h"
+#include "tickets/PosterSettings.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 bool TwoSidedTicket(const std::string& text, bool* twoSided)
 {
     DuplexSettings duplex;
-    if (text.empty() || !ReadTicketRecord(text, ReadDuplexSettings, &duplex) || duplex.featureState == -1)
+    if (text.empty() || !ReadTicketRecord(text, ReadDuplexSettings, &duplex) || duplex.featureState == FeatureState::Absent)
         return false;
     *twoSided = duplex.On();
     return true;

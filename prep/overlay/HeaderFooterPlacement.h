@@ -5,7 +5,7 @@
 #include <string>
 
 #include "geometry/ScalingFit.h"
-#include "prep/HeaderFooterRecord.h"
+#include "tickets/HeaderFooterRecord.h"
 
 // The measures of the text in its font.
 struct HeaderFooterTextMetrics {

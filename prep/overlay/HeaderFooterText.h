@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/JobInfoRecord.h"
-#include "prep/HeaderFooterRecord.h"
 #include "prep/overlay/OverlayFormatCheck.h"
+#include "tickets/HeaderFooterRecord.h"
+#include "tickets/JobInfoRecord.h"
 
 // The first string ids of the language module's names, from the text "t0,t1,t2,t3,t4": weekday
 // names for the code w (t0 + weekday, Sunday 0) and W (t1 + weekday), month names (t2 + month − 1),

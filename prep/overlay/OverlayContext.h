@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "framework/JobInfoRecord.h"
 #include "platform/com/ComPtr.h"
 #include "platform/pipeline/PipelineFilter.h"
 #include "platform/spooler/Spooler.h"
-#include "prep/HeaderFooterRecord.h"
-#include "prep/PageScalingRecord.h"
-#include "prep/WatermarkRecord.h"
 #include "prep/resources/LanguageResource.h"
+#include "tickets/HeaderFooterRecord.h"
+#include "tickets/JobInfoRecord.h"
+#include "tickets/PageScalingRecord.h"
+#include "tickets/WatermarkRecord.h"
 
 // OverlayContext::kind.
 inline constexpr std::int32_t kHeaderFooterOverlay = 0;

@@ -8,8 +8,8 @@
 
 #include "platform/com/Hresult.h"
 
-#include "prep/HeaderFooterRecord.h"
-#include "prep/WatermarkRecord.h"
+#include "tickets/HeaderFooterRecord.h"
+#include "tickets/WatermarkRecord.h"
 
 // Font sizes in points, as -O watermark-size takes them.
 inline constexpr std::int32_t kMinOverlayFontSize = 1;

@@ -5,11 +5,11 @@
 // when it reads the FixedPage start tag.
 #include <string>
 
-#include "framework/ImageableSizeRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "geometry/ScalingFit.h"
 #include "platform/gdiplus/Matrix.h"
-#include "prep/PageScalingRecord.h"
+#include "tickets/ImageableSizeRecord.h"
+#include "tickets/PageMediaSizeRecord.h"
+#include "tickets/PageScalingRecord.h"
 
 struct OutputPageSize {
     float width = 0;  // 1/96 inch

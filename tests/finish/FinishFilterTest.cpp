@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "finish/FinishFilter.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "platform/messages/FilterMessages.h"
 #include "tests/finish/FinishTickets.h"
 #include "tests/ticket/FilterJobFixtures.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 namespace {
 

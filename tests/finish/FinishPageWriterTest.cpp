@@ -19,7 +19,7 @@ FinishSettings Settings(std::int32_t transverseTurn, std::int32_t mirrorCode, st
 {
     FinishSettings settings;
     settings.transverseTurn = transverseTurn;
-    settings.mirrorCode = mirrorCode;
+    settings.mirrorCode = static_cast<FinishMirror>(mirrorCode);
     settings.cutOutLines = cutOutLines;
     if (cutOutLines)
         settings.imageableArea = kLetterArea;

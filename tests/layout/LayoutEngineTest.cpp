@@ -2,14 +2,14 @@
 // blank sides go, the bins of tray separation, and the tickets it rewrites.
 #include <gtest/gtest.h>
 
-#include "framework/JobInfoRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "layout/LayoutFilter.h"
-#include "layout/settings/BindingSettings.h"
-#include "layout/settings/DuplexSettings.h"
-#include "layout/settings/InputBinSettings.h"
-#include "layout/settings/NUpSettings.h"
 #include "tests/layout/LayoutJobRun.h"
+#include "tickets/BindingSettings.h"
+#include "tickets/DuplexSettings.h"
+#include "tickets/InputBinSettings.h"
+#include "tickets/JobInfoRecord.h"
+#include "tickets/NUpSettings.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(LayoutEngine, ATwoSidedJobWithoutNUpGivesOneComposedPagePerPage)
         EXPECT_NE(markup.find("M 0,0 L " + std::to_string(i + 1) + ",1"), std::string::npos) << markup;
         const std::string ticket = TicketText(run.pages[i].Get());
         EXPECT_NE(ticket.find("JobSettingData"), std::string::npos) << ticket;
-        EXPECT_EQ(ReadTicket<DuplexSettings>(ticket, ReadDuplexSettings).kind, 3);
+        EXPECT_EQ(ReadTicket<DuplexSettings>(ticket, ReadDuplexSettings).kind, DuplexKind::TwoSidedLongEdge);
     }
     // Pages without tickets of their own, on the same sheet and bin, share one ticket part.
     std::vector<std::string> tickets;
@@ -125,7 +125,7 @@ TEST(LayoutEngine, TraySeparationGivesTheFirstPartsTheFirstPagesBin)
             if (row.bins[i] < 0)
                 continue;
             const std::string ticket = TicketText(run.pages[i].Get());
-            EXPECT_EQ(ReadTicket<InputBinSettings>(ticket, ReadInputBinSettings).bin[0], row.bins[i])
+            EXPECT_EQ(static_cast<std::int32_t>(ReadTicket<InputBinSettings>(ticket, ReadInputBinSettings).bin[0]), row.bins[i])
                 << row.mode << " " << row.duplexMode << " part " << i;
             // The pages after this filter are separated already.
             EXPECT_EQ(ReadTicket<JobInfoRecord>(ticket, ReadJobInfo).separateTrayMode, 0u) << ticket;
@@ -143,8 +143,8 @@ TEST(LayoutEngine, ABookletWithOneSidedPrintingIsRewrittenAsLeftBinding)
     ASSERT_EQ(run.result, S_OK);
     ASSERT_TRUE(run.sequence);
     const BindingSettings binding = ReadTicket<BindingSettings>(TicketText(run.sequence.Get()), ReadBindingSettings);
-    EXPECT_EQ(binding.kind, 1);
-    EXPECT_EQ(binding.gutterControl, 0);
+    EXPECT_EQ(binding.kind, BindingKind::BindLeft);
+    EXPECT_EQ(binding.gutterControl, OffOn::Off);
     EXPECT_EQ(run.sentPages, (std::vector<std::string>{"/Documents/1/Pages/1.fpage", "/Documents/1/Pages/2.fpage"}));
 }
 

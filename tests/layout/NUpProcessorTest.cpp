@@ -45,12 +45,8 @@ Placed PlacePages(NUpProcessor& processor, const std::vector<SheetRecord>& pages
 {
     Placed placed;
     for (const SheetRecord& page : pages) {
-        if (processor.cellIndex == 0 && processor.recomputeGeometry) {
-            processor.ComputeGeometry(page, query);
-            processor.recomputeGeometry = false;
-        }
-        processor.DecideOrientation(page);
-        placed.borders.push_back(processor.cellIndex == 0 ? processor.border : SheetBorder());
+        processor.PlanPage(page, query);
+        placed.borders.push_back(processor.CellIndex() == 0 ? processor.Border() : SheetBorder());
         placed.matrices.push_back(processor.PlaceNextPage());
     }
     return placed;
@@ -60,10 +56,10 @@ NUpProcessor Processor(std::int32_t pages, std::int32_t direction = 0, std::int3
                        bool landscapeRotation90 = false)
 {
     NUpProcessor processor;
-    processor.settings = NUpSettings{0, pages, direction, border, 0};
-    if (booklet)
-        processor.booklet = BookletRecord{0, 2, 0, 0, 0};
-    processor.landscapeRotation90 = landscapeRotation90;
+    processor.TakeSettings(NUpSettings{FeatureState::Job, pages, static_cast<PresentationDirection>(direction),
+                                       static_cast<BorderLine>(border), 0},
+                           booklet);
+    processor.SetLandscapeRotation90(landscapeRotation90);
     return processor;
 }
 
@@ -79,7 +75,7 @@ NUpCell CellOfCentre(const NUpProcessor& processor, const Gdiplus::Matrix& m, fl
 {
     Gdiplus::PointF centre{width / 2, height / 2};
     m.TransformPoints(&centre);
-    const NUpSheetGeometry& g = processor.geometry;
+    const NUpSheetGeometry& g = processor.Geometry();
     return {static_cast<std::int32_t>(std::floor((centre.X - (g.originX - g.shiftX)) / g.cellWidth)),
             static_cast<std::int32_t>(std::floor((centre.Y - (g.originY - g.shiftY)) / g.cellHeight))};
 }
@@ -90,11 +86,11 @@ TEST(NUpProcessor, TwoUpOfAPortraitPageTakesTheSamePaperInLandscapeWithTwoCellsA
 {
     NUpProcessor processor = Processor(2);
     const Placed placed = PlacePages(processor, {A4(kPortrait), A4(kPortrait), A4(kLandscape)}, Printer(true));
-    EXPECT_EQ(processor.sheet.media.orientation, kLandscape);
-    EXPECT_EQ(processor.sheet.media.mediaName, "ISOA4");
-    EXPECT_EQ(processor.sheet.imageable, A4(kLandscape).imageable) << "the printer's area of the turned paper";
-    EXPECT_EQ(processor.geometry.columns, 2);
-    EXPECT_EQ(processor.geometry.rows, 1);
+    EXPECT_EQ(processor.Sheet().media.orientation, kLandscape);
+    EXPECT_EQ(processor.Sheet().media.mediaName, "ISOA4");
+    EXPECT_EQ(processor.Sheet().imageable, A4(kLandscape).imageable) << "the printer's area of the turned paper";
+    EXPECT_EQ(processor.Geometry().columns, 2);
+    EXPECT_EQ(processor.Geometry().rows, 1);
     EXPECT_EQ(CellOfCentre(processor, placed.matrices[0], kA4Width, kA4Height), (NUpCell{0, 0}));
     EXPECT_EQ(CellOfCentre(processor, placed.matrices[1], kA4Width, kA4Height), (NUpCell{1, 0}));
     EXPECT_EQ(Elements(placed.matrices[0])[1], 0) << "a portrait page stands upright in its cell";
@@ -120,7 +116,7 @@ TEST(NUpProcessor, PagesTurnAsTheirOrientationAsksAtTheSameScale)
     for (const Row& row : rows) {
         NUpProcessor processor = Processor(4, 0, 1, false, row.landscapeRotation90);
         const Placed placed = PlacePages(processor, {A4(kPortrait), A4(kPortrait), A4(row.third)}, Printer(true));
-        EXPECT_EQ(processor.sheet.media.orientation, kPortrait) << "4-up keeps the orientation";
+        EXPECT_EQ(processor.Sheet().media.orientation, kPortrait) << "4-up keeps the orientation";
         const float scale = Elements(placed.matrices[0])[0];
         EXPECT_GT(scale, 0.45f);
         EXPECT_LT(scale, 0.5f);
@@ -171,10 +167,10 @@ TEST(NUpProcessor, BorderLinesAreDrawnWhereAskedAndNeverForABooklet)
     for (Row& row : rows) {
         const Placed placed = PlacePages(row.processor, {A4(kPortrait), A4(kPortrait)}, Printer(true));
         const SheetBorder& border = placed.borders[0];
-        EXPECT_EQ(border.kind, row.kind) << row.name;
+        EXPECT_EQ(static_cast<std::int32_t>(border.kind), row.kind) << row.name;
         ASSERT_EQ(border.horizontal.size(), row.lines) << row.name;
         ASSERT_EQ(border.vertical.size(), row.lines) << row.name;
-        const ImageableSizeRecord& area = row.processor.sheet.imageable;
+        const ImageableSizeRecord& area = row.processor.Sheet().imageable;
         const float left = area.originWidth / 264.58f, top = area.originHeight / 264.58f;
         for (std::size_t i = 0; i < row.lines; ++i) {
             EXPECT_EQ(border.horizontal[i][0], left);
@@ -189,18 +185,18 @@ TEST(NUpProcessor, BorderLinesAreDrawnWhereAskedAndNeverForABooklet)
     }
     NUpProcessor booklet = Processor(1, 0, 1, true);
     PlacePages(booklet, {A4(kPortrait)}, Printer(true));
-    EXPECT_EQ(booklet.sheet.media.orientation, kLandscape) << "a booklet sheet holds two pages across";
+    EXPECT_EQ(booklet.Sheet().media.orientation, kLandscape) << "a booklet sheet holds two pages across";
 }
 
 TEST(NUpProcessor, ASheetWithoutMarginsIsCutIntoEqualCells)
 {
     NUpProcessor processor = Processor(4);
     PlacePages(processor, {A4(kPortrait, 0)}, Printer(true, 0));
-    EXPECT_FLOAT_EQ(processor.geometry.cellWidth, kA4Width / 2);
-    EXPECT_FLOAT_EQ(processor.geometry.cellHeight, kA4Height / 2);
-    EXPECT_EQ(processor.geometry.shiftX, 0);
-    EXPECT_EQ(processor.geometry.shiftY, 0);
-    EXPECT_FLOAT_EQ(processor.geometry.scale, 0.5f);
+    EXPECT_FLOAT_EQ(processor.Geometry().cellWidth, kA4Width / 2);
+    EXPECT_FLOAT_EQ(processor.Geometry().cellHeight, kA4Height / 2);
+    EXPECT_EQ(processor.Geometry().shiftX, 0);
+    EXPECT_EQ(processor.Geometry().shiftY, 0);
+    EXPECT_FLOAT_EQ(processor.Geometry().scale, 0.5f);
 }
 
 TEST(NUpProcessor, WithoutPrintCapabilitiesThePagesOwnSizesStandIn)
@@ -209,11 +205,11 @@ TEST(NUpProcessor, WithoutPrintCapabilitiesThePagesOwnSizesStandIn)
     page.imageable = {210000, 297000, 5000, 6000, 200000, 285000};
     NUpProcessor processor = Processor(2);
     const Placed placed = PlacePages(processor, {page}, Printer(false));
-    EXPECT_EQ(processor.sheet.media.orientation, kLandscape);
-    EXPECT_EQ(processor.sheet.imageable, (ImageableSizeRecord{297000, 210000, 6000, 5000, 285000, 200000}))
+    EXPECT_EQ(processor.Sheet().media.orientation, kLandscape);
+    EXPECT_EQ(processor.Sheet().imageable, (ImageableSizeRecord{297000, 210000, 6000, 5000, 285000, 200000}))
         << "the page's area transposed";
     // The paper's full size stands for the extents: a cell of the sheet's extent holds it scaled by that much.
-    const NUpSheetGeometry& g = processor.geometry;
+    const NUpSheetGeometry& g = processor.Geometry();
     const float dx = 297000 / 264.58f + 285000 / 264.58f;
     const float cellExtentX = (285000 / 264.58f) * (285000 / 264.58f) / dx;
     EXPECT_NEAR(g.scale, cellExtentX / kA4Width, 1e-5);
@@ -228,7 +224,7 @@ TEST(NUpProcessor, OnePagePerSheetTurnsThePageToTheSheetAndCentresIt)
     const auto turned = Elements(placed.matrices[1]);
     EXPECT_EQ(turned[1], -1.0f);
     EXPECT_EQ(turned[2], 1.0f);
-    EXPECT_EQ(processor.cellIndex, 0);
+    EXPECT_EQ(processor.CellIndex(), 0);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(OutputMarkupTest, AShiftedSheetHasAnOuterCanvasAndTheBorderIsDrawnLast)
     Gdiplus::Matrix shift;
     shift.Translate(18.9f, 0);
     SheetBorder border;
-    border.kind = 2;
+    border.kind = BorderLine::BreakLine;
     border.thickness = 0.3023660f;
     border.dash = 6.387482f;
     border.horizontal.push_back({10, 20, 30});

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "framework/PageMediaSizeRecord.h"
-#include "layout/settings/PosterSettings.h"
 #include "platform/messages/FilterMessages.h"
-#include "platform/printticket/PrintTicketProvider.h"
 #include "platform/printticket/PrinterDescription.h"
+#include "platform/printticket/PrintTicketProvider.h"
 #include "tests/layout/LayoutJobRun.h"
+#include "tickets/PageMediaSizeRecord.h"
+#include "tickets/PosterSettings.h"
 
 namespace {
 

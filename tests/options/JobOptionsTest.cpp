@@ -4,23 +4,24 @@
 
 #include <fstream>
 #include <functional>
+#include <type_traits>
 #include <map>
 #include <sstream>
 
-#include "framework/PageMediaSizeRecord.h"
 #include "framework/XPathBuilder.h"
 #include "host/options/JobOptions.h"
 #include "host/options/TicketOverlay.h"
 #include "host/runner/JobOutputSettings.h"
 #include "host/runner/TicketTextMerge.h"
-#include "layout/settings/BindingSettings.h"
-#include "layout/settings/DuplexSettings.h"
-#include "layout/settings/InputBinSettings.h"
-#include "layout/settings/MirrorSettings.h"
-#include "layout/settings/NUpSettings.h"
-#include "layout/settings/PosterSettings.h"
-#include "prep/PageScalingRecord.h"
 #include "tests/ticket/TicketFixtures.h"
+#include "tickets/BindingSettings.h"
+#include "tickets/DuplexSettings.h"
+#include "tickets/InputBinSettings.h"
+#include "tickets/MirrorSettings.h"
+#include "tickets/NUpSettings.h"
+#include "tickets/PageMediaSizeRecord.h"
+#include "tickets/PageScalingRecord.h"
+#include "tickets/PosterSettings.h"
 
 namespace {
 
@@ -119,6 +120,13 @@ std::string Member(const CTicketDocument& document, std::initializer_list<std::s
 }
 
 std::string Word(int value) { return std::to_string(value); }
+// An enumeration by its code.
+template <class Code>
+    requires std::is_enum_v<Code>
+std::string Word(Code code)
+{
+    return Word(static_cast<int>(code));
+}
 
 TEST_F(JobOptionsTest, EachOptionSetsTheTicketFeaturesItsFilterReads)
 {

@@ -2,9 +2,9 @@
 // rewrites, the tickets it passes on, and the pages it leaves alone.
 #include <gtest/gtest.h>
 
-#include "prep/PageScalingRecord.h"
 #include "prep/PrepFilter.h"
 #include "tests/ticket/FilterJobFixtures.h"
+#include "tickets/PageScalingRecord.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "prep/overlay/OverlayContext.h"
-#include "prep/WatermarkRecord.h"
 #include "tests/prep/WatermarkTickets.h"
 #include "tests/ticket/TicketFixtures.h"
+#include "tickets/WatermarkRecord.h"
 
 namespace {
 

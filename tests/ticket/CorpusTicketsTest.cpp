@@ -1,10 +1,10 @@
 // Every ticket and capabilities document of the corpus opens, and its paper reads without failure.
 #include <filesystem>
 
-#include "framework/PageMediaSizeRecord.h"
 #include "platform/com/XDException.h"
 #include "tests/ticket/TicketFixtures.h"
 #include "tests/xml/TestStreams.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 namespace {
 

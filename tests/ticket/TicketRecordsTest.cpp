@@ -1,7 +1,7 @@
-#include "framework/ImageableSizeRecord.h"
-#include "framework/JobInfoRecord.h"
-#include "framework/PageMediaSizeRecord.h"
 #include "tests/ticket/TicketFixtures.h"
+#include "tickets/ImageableSizeRecord.h"
+#include "tickets/JobInfoRecord.h"
+#include "tickets/PageMediaSizeRecord.h"
 
 namespace {
 
