@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "rip/MarkupFeeder.h"
 #include "tests/rip/ConverterHarness.h"
@@ -196,6 +197,9 @@ TEST_F(CancelledJob, StopsAtTheEndOfTheNextImageBrush)
     ConverterHarness harness;
     auto page = MakePage(R"(<FixedPage><Path><Path.Fill><ImageBrush ImageSource="/i.png"/></Path.Fill></Path><Path Data="M 2,2"/></FixedPage>)");
     EXPECT_EQ(FeedPage(harness, page.Get(), kPrinter, kJob), HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED));
+    // The converter writes a page's markup lines when the page ends, or with its next line: here
+    // the close.
+    EXPECT_EQ(harness.prnCore.PrnCtrlXPS2SPDLClose(std::exchange(harness.conversion, nullptr)), 1);
     EXPECT_EQ(MarkupCalls(harness.Calls()),
               (std::vector<std::string>{"XPSStartElem FixedPage", "XPSStartElem Path", "XPSStartElem Path.Fill",
                                         "XPSStartElem ImageBrush", "XPSReadAtt ImageSource=/i.png",
