@@ -3,6 +3,7 @@
 #include "framework/XPathBuilder.h"
 #include "platform/com/XDException.h"
 #include "tickets/SettingsWords.h"
+#include "tickets/RewriteAtRoot.h"
 
 using namespace ticket_words;
 
@@ -116,12 +117,8 @@ HRESULT WriteBindingSettings(CTicketDocument& document, const BindingSettings& s
     const auto unit = static_cast<std::int32_t>(settings.unit);
     if (state < -1 || state > 1 || kind < 0 || kind > 5 || unit < 0 || unit > 1)
         return E_INVALIDARG;
-    return GuardResult([&] {
-        XmlNode root;
-        HRESULT hr = document.SelectRoot(&root);
-        if (hr != S_OK || !root)
-            return SUCCEEDED(hr) ? S_OK : hr;
-        hr = RemoveBindingSettings(document);
+    return RewriteAtRoot(document, [&](XmlNode root) {
+        HRESULT hr = RemoveBindingSettings(document);
         if (FAILED(hr) || settings.featureState == FeatureState::Absent)
             return hr;
         const bool job = settings.featureState == FeatureState::Job;

@@ -3,6 +3,7 @@
 #include "framework/XPathBuilder.h"
 #include "platform/com/XDException.h"
 #include "tickets/SettingsWords.h"
+#include "tickets/RewriteAtRoot.h"
 
 using namespace ticket_words;
 
@@ -104,12 +105,8 @@ HRESULT WriteDuplexSettings(CTicketDocument& document, const DuplexSettings& set
     const auto mode = static_cast<std::int32_t>(settings.mode);
     if (state < -1 || state > 1 || kind < 0 || kind > 4 || mode < 0 || mode > 2)
         return E_INVALIDARG;
-    return GuardResult([&] {
-        XmlNode root;
-        HRESULT hr = document.SelectRoot(&root);
-        if (hr != S_OK || !root)
-            return SUCCEEDED(hr) ? S_OK : hr;
-        hr = RemoveDuplexSettings(document);
+    return RewriteAtRoot(document, [&](XmlNode root) {
+        HRESULT hr = RemoveDuplexSettings(document);
         if (SUCCEEDED(hr) && settings.featureState != FeatureState::Absent) {
             XmlNode feature, option, modeProperty;
             hr = document.CreateFeatureWithOption(false, kJobFeature, false, kDuplexRows[kind].option, &feature, &option);

@@ -3,6 +3,7 @@
 #include "framework/XPathBuilder.h"
 #include "platform/com/XDException.h"
 #include "tickets/SettingsWords.h"
+#include "tickets/RewriteAtRoot.h"
 
 using namespace ticket_words;
 
@@ -71,12 +72,8 @@ HRESULT WriteInputBinSettings(CTicketDocument& document, const InputBinSettings&
         if (row < 0 || row >= static_cast<std::int32_t>(kInputBinTable.size()))
             return E_INVALIDARG;
     }
-    return GuardResult([&] {
-        XmlNode root;
-        HRESULT hr = document.SelectRoot(&root);
-        if (hr != S_OK || !root)
-            return SUCCEEDED(hr) ? S_OK : hr;
-        hr = document.RemovePrivateProperty("PageInputBinData");
+    return RewriteAtRoot(document, [&](XmlNode root) {
+        HRESULT hr = document.RemovePrivateProperty("PageInputBinData");
         for (std::size_t index = 0; index < 2 && SUCCEEDED(hr); ++index) {
             const InputBinRow& row = kInputBinTable[static_cast<std::size_t>(settings.bin[index])];
             hr = index == 0 ? document.RemoveFeature(kFeatures[index]) : document.RemovePrivateFeature(kFeatures[index]);

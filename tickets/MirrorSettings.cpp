@@ -2,6 +2,7 @@
 
 #include "platform/com/XDException.h"
 #include "tickets/SettingsWords.h"
+#include "tickets/RewriteAtRoot.h"
 
 using namespace ticket_words;
 
@@ -27,12 +28,8 @@ HRESULT ReadMirrorSettings(const CTicketDocument& document, MirrorSettings* sett
 
 HRESULT WriteMirrorSettings(CTicketDocument& document, const MirrorSettings& settings)
 {
-    return GuardResult([&] {
-        XmlNode root;
-        HRESULT hr = document.SelectRoot(&root);
-        if (hr != S_OK || !root)
-            return SUCCEEDED(hr) ? S_OK : hr;
-        hr = document.RemoveFeature("PageMirrorImage");
+    return RewriteAtRoot(document, [&](XmlNode root) {
+        HRESULT hr = document.RemoveFeature("PageMirrorImage");
         if (SUCCEEDED(hr))
             hr = document.RemovePrivateFeature("PageReverseImage");
         XmlNode mirror, reverse, option;

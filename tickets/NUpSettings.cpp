@@ -2,6 +2,7 @@
 
 #include "platform/com/XDException.h"
 #include "tickets/SettingsWords.h"
+#include "tickets/RewriteAtRoot.h"
 
 using namespace ticket_words;
 
@@ -53,12 +54,8 @@ HRESULT ReadNUpSettings(const CTicketDocument& document, NUpSettings* settings)
 
 HRESULT WriteNUpSettings(CTicketDocument& document, const NUpSettings& settings)
 {
-    return GuardResult([&] {
-        XmlNode root;
-        HRESULT hr = document.SelectRoot(&root);
-        if (hr != S_OK || !root)
-            return SUCCEEDED(hr) ? S_OK : hr;
-        hr = document.RemoveFeature(kJobFeature);
+    return RewriteAtRoot(document, [&](XmlNode root) {
+        HRESULT hr = document.RemoveFeature(kJobFeature);
         if (SUCCEEDED(hr))
             hr = document.RemoveFeature(kDocumentFeature);
         if (FAILED(hr) || settings.pagesPerSheet <= 0)

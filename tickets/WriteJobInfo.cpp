@@ -1,18 +1,14 @@
 // Writing the job information back into an emitted page's ticket.
 #include "tickets/WriteJobInfo.h"
 
-#include "platform/com/XDException.h"
 #include "tickets/JobInfoRecord.h"
+#include "tickets/RewriteAtRoot.h"
 
 HRESULT WriteJobInfo(CTicketDocument& document, const JobInfoRecord& record)
 {
-    return GuardResult([&] {
-        XmlNode root;
-        HRESULT hr = document.SelectRoot(&root);
-        if (hr != S_OK || !root)
-            return SUCCEEDED(hr) ? S_OK : hr;
+    return RewriteAtRoot(document, [&](XmlNode root) {
         for (const char* name : {"JobInfoData", "JobSettingData", "JobSecretFunctionData"}) {
-            hr = document.RemovePrivateProperty(name);
+            const HRESULT hr = document.RemovePrivateProperty(name);
             if (FAILED(hr))
                 return hr;
         }
@@ -37,7 +33,7 @@ HRESULT WriteJobInfo(CTicketDocument& document, const JobInfoRecord& record)
             HRESULT made = document.CreateIntegerPropertyValue(p, name, value, &member);
             return SUCCEEDED(made) ? document.AppendChild(parent, member) : made;
         };
-        hr = container("JobInfoData", [&](XmlNode property) {
+        HRESULT hr = container("JobInfoData", [&](XmlNode property) {
             HRESULT made = text(property, "DefaultUserName", record.userName);
             if (SUCCEEDED(made))
                 made = text(property, "ComputerName", record.computerName);
