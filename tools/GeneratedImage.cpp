@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -31,6 +32,31 @@ std::string PngChunk(const std::string& type, const std::string& data)
     return BigEndian(static_cast<std::uint32_t>(data.size()), 4) + type + data + BigEndian(~crc, 4);
 }
 
+// A square PNG of side pixels, row(y) giving each row's samples; empty when libpng fails.
+std::string EncodePng(int side, int bitDepth, int colorType, const std::function<const png_byte*(int)>& row)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendToString, nullptr);
+    png_set_IHDR(png, info, side, side, bitDepth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < side; ++y)
+        png_write_row(png, row(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 } // namespace
 
 std::string MakeGradientPng(int side)
@@ -45,26 +71,7 @@ std::string MakeGradientPng(int side)
             p[2] = static_cast<png_byte>(255 - x * 2);
         }
     }
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendToString, nullptr);
-    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < side; ++y)
-        png_write_row(png, &pixels[y * side * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return EncodePng(side, 8, PNG_COLOR_TYPE_RGB, [&](int y) { return &pixels[y * side * 3]; });
 }
 
 std::string MakeGreyPng(int side, int bitDepth)
@@ -76,26 +83,7 @@ std::string MakeGreyPng(int side, int bitDepth)
         const int bit = x * bitDepth;
         row[bit / 8] = static_cast<png_byte>(row[bit / 8] | (white << (8 - bitDepth - bit % 8)));
     }
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendToString, nullptr);
-    png_set_IHDR(png, info, side, side, bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < side; ++y)
-        png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return EncodePng(side, bitDepth, PNG_COLOR_TYPE_GRAY, [&](int) { return row.data(); });
 }
 
 std::string MakeClaimingPng(std::uint32_t width, std::uint32_t height, bool alpha)
