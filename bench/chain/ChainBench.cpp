@@ -10,7 +10,9 @@
 //   - everything together, 2000 pages: at least 1000 pages per second and below 40 MB.
 // Then the PDF output, plain and with everything at work, beside the peers that turn the same
 // unprocessed job into PDF (xpstopdf, libgxps's own, and mutool convert):
-//   - the PDF with everything at work, 2000 pages: at most 1.15 times xpstopdf's time.
+//   - the PDF with everything at work, 2000 pages: at most 1.15 times xpstopdf's time, at least
+//     1.5 times xpstopdf's pages per second and at least mutool convert's; its memory grows as
+//     every case's (the peers' growth is shown, not judged).
 // Then the peers on the 2000-page job in the same run (PrintPeers): cups-filters' pdftopdf doing
 // 4-up two-sided on the same pages as PDF, against everything into device data and 4-up two-sided
 // into a package.
@@ -232,11 +234,13 @@ bool PrintPeers(const std::string& work, const std::string& bin, const std::stri
 }
 
 // One row: a case measured on both jobs, against the floor of each.
+// memoryHolds: null for a peer's row, whose growth is shown but not judged.
 bool PrintRow(const char* name, const Measure (&runs)[2], const Measure (&floors)[2], bool* memoryHolds)
 {
     const double growth = static_cast<double>(runs[1].peakKiB) / static_cast<double>(runs[0].peakKiB);
-    const bool holds = growth <= 1.5;
-    *memoryHolds = *memoryHolds && holds;
+    const bool holds = growth <= 1.5 || !memoryHolds;
+    if (memoryHolds)
+        *memoryHolds = *memoryHolds && holds;
     std::printf("%-24s %9.0f %9.1f %7.2f %9.0f %9.1f %7.2f %8.2f%s\n", name, kPages[0] / runs[0].seconds,
                 runs[0].peakKiB / 1024.0, runs[0].seconds / floors[0].seconds, kPages[1] / runs[1].seconds,
                 runs[1].peakKiB / 1024.0, runs[1].seconds / floors[1].seconds, growth, holds ? "" : "  MISSED");
@@ -324,7 +328,9 @@ int main(int argc, char** argv)
         {"PDF, everything", {bin + "/xpschain", "print", "IN", "-o", "OUT", "--quiet", "--job-ticket", everythingTicket}},
     };
     Measure peer[2];
+    Measure mutool[2];
     bool pdfHolds = true;
+    double pdfPerXpsToPdf = 0, pdfPerMutool = 0;
     std::printf("\n%-24s %9s %9s %7s %9s %9s %7s %8s\n", "", "200 p/s", "MiB", "ratio", "2000 p/s", "MiB", "ratio", "growth");
     for (const PdfCase& c : pdfCases) {
         Measure runs[2];
@@ -337,15 +343,24 @@ int main(int argc, char** argv)
         }
         if (&c == &pdfCases[0])
             std::copy(std::begin(runs), std::end(runs), std::begin(peer));
-        PrintRow(c.name, runs, peer, &memoryHolds);
-        if (&c == &pdfCases[3])
+        if (&c == &pdfCases[1])
+            std::copy(std::begin(runs), std::end(runs), std::begin(mutool));
+        const bool isPeer = &c == &pdfCases[0] || &c == &pdfCases[1];
+        PrintRow(c.name, runs, peer, isPeer ? nullptr : &memoryHolds);
+        if (&c == &pdfCases[3]) {
             pdfHolds = runs[1].seconds <= 1.15 * peer[1].seconds;
+            pdfPerXpsToPdf = peer[1].seconds / runs[1].seconds;
+            pdfPerMutool = mutool[1].seconds / runs[1].seconds;
+        }
     }
     std::printf("\nratio: time against the floor's (PDF rows: against xpstopdf's); growth: peak memory of 2000 pages / 200 pages (target at most 1.50)\n");
     std::printf("peak memory growth at most 1.50 in every case: %s\n", memoryHolds ? "holds" : "MISSED");
     std::printf("stopped after the finisher, at most twice the floor's time: %s\n", timeHolds ? "holds" : "MISSED");
     std::printf("everything, 2000 pages: at least 1000 pages/s and below 40 MB: %s\n", everythingHolds ? "holds" : "MISSED");
     std::printf("PDF with everything, 2000 pages: at most 1.15 times xpstopdf's time: %s\n", pdfHolds ? "holds" : "MISSED");
+    const bool pdfPeersHold = pdfPerXpsToPdf >= 1.5 && pdfPerMutool >= 1.0;
+    std::printf("PDF with everything, 2000 pages: %.2f x xpstopdf's pages/s (at least 1.5), %.2f x mutool convert's (at least 1.0): %s\n",
+                pdfPerXpsToPdf, pdfPerMutool, pdfPeersHold ? "holds" : "MISSED");
     const bool peersHold = PrintPeers(work, bin, inputs[1], everythingRuns);
-    return memoryHolds && timeHolds && everythingHolds && pdfHolds && peersHold ? 0 : 1;
+    return memoryHolds && timeHolds && everythingHolds && pdfHolds && pdfPeersHold && peersHold ? 0 : 1;
 }
