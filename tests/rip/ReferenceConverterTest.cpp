@@ -136,17 +136,28 @@ TEST(ReferenceConverter, MarkupTextIsLatinOneAndUnicodeStringIsUtf16)
     EXPECT_NE(harness.log.find(R"("value":"a\"b\\c\u0009ÿ")"), std::string::npos);
 }
 
-TEST(ReferenceConverter, OutputIsCutAtVaryingPointsButNeverInAHeader)
-{
+// The reference converter opened for one job, its output checked by a StrictReceiver.
+class StrictOutputTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(xpsFeed.module.Result(), S_OK) << xpsFeed.module.Failure();
+        ConverterJobInfo job{};
+        job.size = kConverterJobInfoSize;
+        control = prnCore.PrnCtrlOpen("driverout", 0, "", StrictReceiver::Write, &receiver, &job, Poll);
+        feed = prnCore.GetConvCntFromSPDLCnt(prnCore.PrnCtrlXPS2SPDLOpen(Poll, control));
+        ASSERT_NE(feed, nullptr);
+    }
+
     PrnCoreLibrary prnCore;
     XpsFeedLibrary xpsFeed;
-    ASSERT_EQ(xpsFeed.module.Result(), S_OK) << xpsFeed.module.Failure();
     StrictReceiver receiver;
-    ConverterJobInfo job{};
-    job.size = kConverterJobInfoSize;
-    void* control = prnCore.PrnCtrlOpen("driverout", 0, "", StrictReceiver::Write, &receiver, &job, Poll);
-    void* feed = prnCore.GetConvCntFromSPDLCnt(prnCore.PrnCtrlXPS2SPDLOpen(Poll, control));
-    ASSERT_NE(feed, nullptr);
+    void* control = nullptr;
+    void* feed = nullptr;
+};
+
+TEST_F(StrictOutputTest, OutputIsCutAtVaryingPointsButNeverInAHeader)
+{
     for (int i = 0; i < 200; ++i) {
         const std::string name = "Element" + std::to_string(i);
         xpsFeed.XPSStartElem(name.c_str(), feed);
@@ -165,17 +176,8 @@ TEST(ReferenceConverter, OutputIsCutAtVaryingPointsButNeverInAHeader)
     EXPECT_EQ(calls[203].Brief(), "XPSStartElem Element100");
 }
 
-TEST(ReferenceConverter, DeliversAPagesMarkupWhenItsRootEnds)
+TEST_F(StrictOutputTest, DeliversAPagesMarkupWhenItsRootEnds)
 {
-    PrnCoreLibrary prnCore;
-    XpsFeedLibrary xpsFeed;
-    ASSERT_EQ(xpsFeed.module.Result(), S_OK) << xpsFeed.module.Failure();
-    StrictReceiver receiver;
-    ConverterJobInfo job{};
-    job.size = kConverterJobInfoSize;
-    void* control = prnCore.PrnCtrlOpen("driverout", 0, "", StrictReceiver::Write, &receiver, &job, Poll);
-    void* feed = prnCore.GetConvCntFromSPDLCnt(prnCore.PrnCtrlXPS2SPDLOpen(Poll, control));
-    ASSERT_NE(feed, nullptr);
     const int opened = receiver.calls;
     ASSERT_GT(opened, 0);
     xpsFeed.XPSStartElem("FixedPage", feed);
