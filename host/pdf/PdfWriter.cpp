@@ -26,8 +26,9 @@ class CPartCopier {
 public:
     CPartCopier(CPdfFile& file, int pageTree) : file_(file), pageTree_(pageTree) {}
 
-    // Appends the part's pages to *pages; the number of its trailer's Info, or 0.
-    int Copy(QPDF& part, std::vector<WrittenPage>* pages)
+    // Appends the part's pages to *pages; with info, also copies the part's document information
+    // (its trailer's Info) and returns its number, else (or without one) 0.
+    int Copy(QPDF& part, bool info, std::vector<WrittenPage>* pages)
     {
         numbers_.clear();
         QPDFPageDocumentHelper document(part);
@@ -45,8 +46,10 @@ public:
             file_.Object(page.number, page.dictionary);
             WriteQueued();
         }
-        QPDFObjectHandle info = part.getTrailer().getKey("/Info");
-        const int number = info.isIndirect() && info.isDictionary() ? NumberOf(info) : 0;
+        QPDFObjectHandle information = part.getTrailer().getKey("/Info");
+        if (!info || !information.isIndirect() || !information.isDictionary())
+            return 0;
+        const int number = NumberOf(information);
         WriteQueued();
         return number;
     }
@@ -144,8 +147,11 @@ bool Join(const PdfWriteRequest& request, const std::string& header, std::string
         QPDF part;
         part.setSuppressWarnings(true);
         part.processFile(path.c_str());
-        const int partInfo = copier.Copy(part, &pages);
-        info = info != 0 ? info : partInfo;
+        // The document information is the first part's.
+        const bool first = &path == &request.parts.front();
+        const int partInfo = copier.Copy(part, first, &pages);
+        if (first)
+            info = partInfo;
     }
     std::string kids;
     if (request.order.empty()) {
