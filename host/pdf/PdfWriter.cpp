@@ -1,5 +1,6 @@
 #include "host/pdf/PdfWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <exception>

@@ -32,14 +32,6 @@ const std::map<std::string, double> kRendererDifferences = {
     {"aspose-page-net-mergedXPSfiles.xps", 23},                   {"aspose-page-net-output2.xps", 11},
     {"pdfsharp-xps-FontSpace.xps", 22},                           {"pdfsharp-xps-cmyk.xps", 30},
 };
-constexpr char kTwoPagesASide[] =
-    R"(<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework" )"
-    R"(xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords" )"
-    R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema" version="1">)"
-    R"(<psf:Feature name="psk:JobNUpAllDocumentsContiguously"><psf:Option><psf:ScoredProperty name="psk:PagesPerSheet">)"
-    R"(<psf:Value xsi:type="xsd:integer">2</psf:Value></psf:ScoredProperty></psf:Option>)"
-    R"(<psf:Feature name="psk:PresentationDirection"><psf:Option name="psk:RightBottom"/></psf:Feature></psf:Feature>)"
-    R"(</psf:PrintTicket>)";
 
 // The settings a PDF is made with: the options, and whether the PDF's pages are the finisher's
 // sides with a blank page after each (a two-sided poster's back sides).
@@ -62,7 +54,6 @@ const Mode kModes[] = {
 void CheckPdf(const std::string& job, const Mode& mode)
 {
     CScratchDirectory scratch;
-    scratch.Write("two-up.xml", kTwoPagesASide);
     const std::string pdf = scratch.File("out.pdf"), sheets = scratch.File("sheets.xps");
     // One copy, whatever the package's ticket asks for: the PDF would hold its copies, which the
     // finisher's package only names in its ticket.
@@ -70,12 +61,13 @@ void CheckPdf(const std::string& job, const Mode& mode)
     options.insert(options.end(), {"-O", "copies=1"});
     const ProcessResult printed = RunPrint(job, pdf, options);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    // The reference asks in the user's words for the two pages a side the PDF path asks for.
     if (std::string(mode.name) == "booklet")
-        options.insert(options.end(), {"--job-ticket", scratch.File("two-up.xml")});
+        options.insert(options.end(), {"-O", "number-up=2", "-O", "number-up-layout=lrtb"});
     options.insert(options.end(), {"--stop-after", "finishfilter"});
     const ProcessResult reference = RunPrint(job, sheets, options);
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
-    EXPECT_EQ((std::set<std::string>{"out.pdf", "sheets.xps", "two-up.xml"}), scratch.Names()) << "no temporary file is left";
+    EXPECT_EQ((std::set<std::string>{"out.pdf", "sheets.xps"}), scratch.Names()) << "no temporary file is left";
 
     const ProcessResult fonts = RunProcess({"/usr/bin/pdffonts", pdf});
     ASSERT_EQ(fonts.exitCode, 0) << fonts.err;

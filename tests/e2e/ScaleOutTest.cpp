@@ -29,7 +29,9 @@ const std::string kMimeDirectory = XPSCHAIN_CUPS_MIME_DIR;
 constexpr char kJob[] = "pdfsharp-xps-outline.xps";
 constexpr int kJobPages = 38;
 constexpr int kJobs = 8;
-constexpr int kLongJobPages = 1500;
+// Long enough that a worker stopped just after it starts one is still printing it: the chain
+// prints some 3000 plain pages a second.
+constexpr int kLongJobPages = 6000;
 // How long a batch of jobs may take; a loaded machine is slow.
 constexpr auto kBatchLimit = std::chrono::seconds(150);
 
@@ -238,7 +240,7 @@ TEST_P(ScaleOutTest, JobsSpreadOverTheWorkersAndNoneIsLostWhenAWorkerStops)
     while (AtServer(worker2, {"/usr/bin/lpstat", "-p", "xps1"}).out.find("now printing") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(farm.Control("stop-worker", 2));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(farm.Control("start-worker", 2));

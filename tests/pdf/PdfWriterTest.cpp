@@ -4,9 +4,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "host/pdf/PdfWriter.h"
 #include "tests/support/ScratchDirectory.h"
