@@ -281,14 +281,24 @@ TEST_P(ScaleOutTest, JobsSpreadOverTheWorkersAndNoneIsLostWhenAWorkerStops)
                                   {"word/document.xml", "<w:document/>"}}));
     const int refused = Submit(front, "farm", "office", office);
     // A damaged package: the worker's filter fails on it, and CUPS keeps such a job stopped there
-    // until someone cancels it. Neither job counts as printed on the front.
+    // until someone cancels it. Cancelled where it was sent, on the front, it is cancelled on the
+    // worker too. (Cancelled on the worker instead, CUPS's backend may take it as printed.)
+    // Neither job counts as printed on the front.
+    auto stoppedOnWorkers = [&farm] {
+        const std::string stopped = "Job stopped due to filter errors";
+        return CountOf(farm.Log("worker1", "error_log"), stopped) + CountOf(farm.Log("worker2", "error_log"), stopped);
+    };
+    const std::size_t stoppedBefore = stoppedOnWorkers();
     const std::vector<std::filesystem::path> broken = CorpusFiles("broken");
     ASSERT_FALSE(broken.empty());
     const int damaged = Submit(front, "farm", "damaged", broken.front().string());
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    for (int w = 1; w <= 2; ++w)
-        AtServer(farm.Server("worker" + std::to_string(w)), {"/usr/bin/cancel", "-a"});
+    const auto stopDeadline = std::chrono::steady_clock::now() + kBatchLimit;
+    while (stoppedOnWorkers() == stoppedBefore && std::chrono::steady_clock::now() < stopDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_GT(stoppedOnWorkers(), stoppedBefore) << "no worker stopped the damaged job";
+    ASSERT_EQ(AtServer(front, {"/usr/bin/cancel", std::to_string(damaged)}).exitCode, 0);
     ASSERT_TRUE(farm.WaitIdle("front"));
+    EXPECT_TRUE(farm.WaitIdle("worker1") && farm.WaitIdle("worker2")) << "the cancel did not reach the worker";
     const std::string log = farm.Log("front", "error_log");
     EXPECT_FALSE(CompletedJobs(log).contains(refused));
     EXPECT_FALSE(CompletedJobs(log).contains(damaged));
