@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -34,6 +35,18 @@ constexpr int kJobs = 8;
 constexpr int kLongJobPages = 6000;
 // How long a batch of jobs may take; a loaded machine is slow.
 constexpr auto kBatchLimit = std::chrono::seconds(150);
+
+// Asks done() every interval until it holds or the batch limit has passed; whether it held.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds interval)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kBatchLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(interval);
+    }
+    return true;
+}
 
 std::string Trimmed(std::string text)
 {
@@ -122,14 +135,12 @@ public:
     // Waits (bounded) until the server has no pending or printing job.
     bool WaitIdle(const std::string& name) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + kBatchLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const ProcessResult pending = AtServer(Server(name), {"/usr/bin/lpstat", "-o"});
-            if (pending.exitCode == 0 && Trimmed(pending.out).empty())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return false;
+        return WaitUntil(
+            [&] {
+                const ProcessResult pending = AtServer(Server(name), {"/usr/bin/lpstat", "-o"});
+                return pending.exitCode == 0 && Trimmed(pending.out).empty();
+            },
+            std::chrono::milliseconds(250));
     }
 
 private:
@@ -236,10 +247,10 @@ TEST_P(ScaleOutTest, JobsSpreadOverTheWorkersAndNoneIsLostWhenAWorkerStops)
     for (int i = 0; i < kJobs; ++i)
         ids.insert(Submit(front, "farm", "stop-" + std::to_string(i), longJob));
     const std::string worker2 = farm.Server("worker2");
-    const auto deadline = std::chrono::steady_clock::now() + kBatchLimit;
-    while (AtServer(worker2, {"/usr/bin/lpstat", "-p", "xps1"}).out.find("now printing") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto worker2Prints = [&] {
+        return AtServer(worker2, {"/usr/bin/lpstat", "-p", "xps1"}).out.find("now printing") != std::string::npos;
+    };
+    ASSERT_TRUE(WaitUntil(worker2Prints, std::chrono::milliseconds(50))) << "worker 2 took no job";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_TRUE(farm.Control("stop-worker", 2));
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -292,10 +303,8 @@ TEST_P(ScaleOutTest, JobsSpreadOverTheWorkersAndNoneIsLostWhenAWorkerStops)
     const std::vector<std::filesystem::path> broken = CorpusFiles("broken");
     ASSERT_FALSE(broken.empty());
     const int damaged = Submit(front, "farm", "damaged", broken.front().string());
-    const auto stopDeadline = std::chrono::steady_clock::now() + kBatchLimit;
-    while (stoppedOnWorkers() == stoppedBefore && std::chrono::steady_clock::now() < stopDeadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_GT(stoppedOnWorkers(), stoppedBefore) << "no worker stopped the damaged job";
+    ASSERT_TRUE(WaitUntil([&] { return stoppedOnWorkers() > stoppedBefore; }, std::chrono::milliseconds(100)))
+        << "no worker stopped the damaged job";
     ASSERT_EQ(AtServer(front, {"/usr/bin/cancel", std::to_string(damaged)}).exitCode, 0);
     ASSERT_TRUE(farm.WaitIdle("front"));
     EXPECT_TRUE(farm.WaitIdle("worker1") && farm.WaitIdle("worker2")) << "the cancel did not reach the worker";
