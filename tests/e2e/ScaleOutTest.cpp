@@ -340,11 +340,20 @@ TEST_F(ScaleOutTest, FourJobsAtOnceOnOneServerPrintWhatEachPrintsAlone)
         ASSERT_NE(alone.back().find("XpsSetPageDevice"), std::string::npos) << job << " printed nothing";
     }
     const std::size_t logStart = farm.Log("worker1", "error_log").size();
+    // Held until all four are queued, the jobs start together however fast the first one prints.
+    std::vector<std::string> queues;
     for (std::size_t i = 0; i < jobs.size(); ++i)
-        Submit(worker, "xps" + std::to_string(i + 1), "together", jobs[i]);
+        queues.push_back("xps" + std::to_string(i + 1));
+    std::vector<std::string> disable{"/usr/sbin/cupsdisable"}, enable{"/usr/sbin/cupsenable"};
+    disable.insert(disable.end(), queues.begin(), queues.end());
+    enable.insert(enable.end(), queues.begin(), queues.end());
+    ASSERT_EQ(AtServer(worker, disable).exitCode, 0);
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        Submit(worker, queues[i], "together", jobs[i]);
+    ASSERT_EQ(AtServer(worker, enable).exitCode, 0);
     ASSERT_TRUE(farm.WaitIdle("worker1")) << farm.Log("worker1", "error_log");
     for (std::size_t i = 0; i < jobs.size(); ++i)
-        EXPECT_EQ(DeviceData(farm.Path("worker1") + "/out/xps" + std::to_string(i + 1) + ".prn"), alone[i]) << jobs[i];
+        EXPECT_EQ(DeviceData(farm.Path("worker1") + "/out/" + queues[i] + ".prn"), alone[i]) << jobs[i];
     // The jobs ran at the same time: another had started before the first one ended.
     const std::string log = farm.Log("worker1", "error_log").substr(logStart);
     EXPECT_GE(CountOf(log.substr(0, log.find("Job completed.")), "Started filter"), 2u) << log;
